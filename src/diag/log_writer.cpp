@@ -1,0 +1,101 @@
+#include "diag/log_writer.h"
+
+#include <windows.h>
+
+#include "base/platform_win.h"
+#include "base/program_path.h"
+#include "base/win_handles.h"
+#include "diag/log_format.h"
+#include "diag/system_facts.h"
+
+LogSettingsRecord LogSettings;
+
+namespace {
+
+LocalTime ReadNow()
+{
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
+// The folder of the daily log; in the subfolder mode the folder is made when
+// nothing of that name exists yet.
+std::string LogFolder()
+{
+    const std::string& runDirectory = CurrentProgramPath().runDirectory;
+    if (LogSettings.LogInLogsFolder != 1) return runDirectory;
+    std::string folder = runDirectory + "\\logs";
+    if (!PathExists(folder)) ::CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
+void FillExtendedCaches()
+{
+    if (LogSettings.CachedExePath.empty()) LogSettings.CachedExePath = CurrentExecutablePath();
+    if (LogSettings.CachedFileVersion.empty()) {
+        LogSettings.CachedFileVersion = QueryFileVersion(LogSettings.CachedExePath);
+    }
+    if (LogSettings.CachedMd5Prefix.empty()) {
+        LogSettings.CachedMd5Prefix = Md5Prefix(LogSettings.CachedExePath);
+    }
+}
+
+std::int64_t FileSize(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    return static_cast<std::int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+// One write of the whole record to a file opened for appending only, so that
+// records of two processes writing at once never tear or overwrite each other.
+void AppendRecord(const std::string& path, const std::string& record)
+{
+    if (path.empty()) return;
+    UniqueHandle file(::CreateFileA(path.c_str(), FILE_APPEND_DATA,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return;
+    DWORD written = 0;
+    ::WriteFile(file.Get(), record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+}
+
+}  // namespace
+
+void SetLogOptions(std::optional<int> folderMode, std::optional<bool> shortHeader)
+{
+    LogSettings.LogInLogsFolder = folderMode.value_or(0) == 1 ? 1 : 0;
+    LogSettings.LogHeaderStyle = shortHeader.value_or(false) ? 1 : 2;
+}
+
+void EnableLogging() { LogSettings.LogEnabled = 1; }
+
+void WriteLog(const std::string& message, const std::optional<std::string>& tag,
+              const std::optional<std::string>& subTag, const std::optional<std::string>& logPath,
+              const std::optional<std::string>& timeText, int maxSizeMb)
+{
+    if (LogSettings.LogEnabled == 0) return;
+    const std::string folder = LogFolder();
+    const LocalTime now = ReadNow();
+    const std::string target =
+        logPath ? *logPath : DailyLogPath(folder, CurrentProgramPath().executableName, now);
+    const std::string timeStamp = timeText ? *timeText : ComposeTimeStamp(now);
+
+    if (maxSizeMb > 0 && ExceedsSizeCap(FileSize(target), maxSizeMb)) {
+        ::DeleteFileA(target.c_str());
+    }
+
+    const std::string prefixed = PrefixedMessage(message, tag, subTag);
+    const DWORD pid = ::GetCurrentProcessId();
+    std::string record;
+    if (LogSettings.LogHeaderStyle == 2) {
+        FillExtendedCaches();
+        record = ExtendedLine(timeStamp, LogSettings.CachedExePath, LogSettings.CachedFileVersion,
+                              LogSettings.CachedMd5Prefix, pid, prefixed);
+    } else {
+        record = ShortLine(timeStamp, pid, prefixed);
+    }
+    record += "\r\n";
+    AppendRecord(target, record);
+}
