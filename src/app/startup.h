@@ -1,5 +1,14 @@
 // Start-up of the process-wide state.
 #pragma once
 
-// TextCodePage = 936, the code page of the texts the program holds.
+// TextCodePage = 936, the code page of texts made from the shell's paths.
 void InitTextCodePage();
+
+// Logging on, into the logs subfolder with the short header, until the job
+// sets its own options; then the run-time error handler is installed.
+void InitDiagnostics();
+
+// The process entry: prepares the platform and the process-wide state,
+// creates the program's hidden window, whose creation runs the job, and runs
+// the message loop. The job ends the process; 0 if the loop ever ends.
+int ProgramMain();
