@@ -2,19 +2,7 @@
 // becomes one desktop shortcut when one of its candidates is found.
 #pragma once
 
-#include <string>
-
-// The eight values of one section of config.ini.
-struct ShortcutEntry {
-    std::string Name;
-    std::string Path;
-    std::string PathIcon;
-    std::string PathAlt2;
-    std::string PathAlt2Icon;
-    std::string PathAlt3;
-    std::string PathAlt3Icon;
-    std::string Arguments;
-};
+#include "app/config_reading.h"
 
 // Logs beside the program with the extended header, reads config.ini, tries
 // each section's candidates in order until one is found, refreshes the

@@ -1,6 +1,7 @@
 #include "base/fault.h"
 
 #include "base/exit_routines.h"
+#include "base/fault_undo.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ namespace {
 
 [[noreturn]] void RaiseWithFaultText(int code, const std::string& faultText)
 {
+    // First put back what the interrupted work had moved (a set-aside link),
+    // so that the user's files are whole while the box waits for a click.
+    RunFaultUndos();
     bool reported = false;
     // A fault raised while the handler runs must not re-enter it: the
     // mechanism's own box reports that second fault instead.

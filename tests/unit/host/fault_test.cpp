@@ -7,6 +7,7 @@
 #include <new>
 
 #include "base/exit_routines.h"
+#include "base/fault_undo.h"
 #include "base/text_array.h"
 
 namespace {
@@ -132,3 +133,29 @@ TEST(ExitRoutinesDeathTest, EndProgramRunsEachOnceInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+class SayingUndo : public FaultUndo {
+public:
+    explicit SayingUndo(const char* text) : text_(text) {}
+    void Undo() noexcept override { Say(text_); }
+
+private:
+    const char* text_;
+};
+
+}  // namespace
+
+TEST(FaultDeathTest, LiveUndosRunNewestFirstBeforeTheReport)
+{
+    SetRuntimeErrorHandler(ReportingHandler);
+    EXPECT_EXIT(
+        {
+            SayingUndo outer("undo outer");
+            { SayingUndo gone("undo gone"); }
+            SayingUndo inner("undo inner");
+            RaisePlatformFault("boom");
+        },
+        testing::ExitedWithCode(255), "^undo inner\nundo outer\nhandler 0 ");
+}
