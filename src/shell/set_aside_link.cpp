@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-SetAsideLink::SetAsideLink(const std::string& linkPath) : linkPath_(linkPath)
+OldLink InspectOldLink(const std::string& linkPath)
 {
     const DWORD attributes = ::GetFileAttributesA(linkPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -10,11 +10,19 @@ SetAsideLink::SetAsideLink(const std::string& linkPath) : linkPath_(linkPath)
         // looked at (too long for these calls, say) may hide an old link,
         // read-only or not, that a save would overwrite unseen.
         const DWORD error = ::GetLastError();
-        ready_ = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        return;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return OldLink::None;
+        return OldLink::Unknown;
     }
-    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-        ready_ = false;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return OldLink::Folder;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return OldLink::ReadOnly;
+    return OldLink::Movable;
+}
+
+SetAsideLink::SetAsideLink(const std::string& linkPath) : linkPath_(linkPath)
+{
+    const OldLink old = InspectOldLink(linkPath);
+    if (old != OldLink::Movable) {
+        ready_ = old == OldLink::None;
         return;
     }
     asidePath_ = linkPath + ".old-" + std::to_string(::GetCurrentProcessId());

@@ -25,15 +25,6 @@ struct ShortcutProperties {
     std::string hotkey;
 };
 
-std::string LinkPathFor(const std::string& linkName)
-{
-    const std::string name =
-        text::Contains(linkName, "\\") ? FileNameWithoutExtension(linkName) : linkName;
-    std::string linkPath = GetDesktopDirectory() + name;
-    if (!text::Contains(name, ".lnk", text::Case::IgnoreAscii)) linkPath += ".lnk";
-    return linkPath;
-}
-
 // Builds the link from a fresh shortcut object and saves it; true when saved.
 bool SaveShortcut(const std::string& linkPath, const ShortcutProperties& properties)
 {
@@ -88,6 +79,15 @@ bool WriteShortcut(const std::string& linkName, const std::string& targetPath,
     if (!SaveShortcut(linkPath, properties)) return false;
     oldLink.Discard();
     return true;
+}
+
+std::string LinkPathFor(const std::string& linkName)
+{
+    const std::string name =
+        text::Contains(linkName, "\\") ? FileNameWithoutExtension(linkName) : linkName;
+    std::string linkPath = GetDesktopDirectory() + name;
+    if (!text::Contains(name, ".lnk", text::Case::IgnoreAscii)) linkPath += ".lnk";
+    return linkPath;
 }
 
 std::string FileNameWithoutExtension(const std::string& path, bool keepExtension)

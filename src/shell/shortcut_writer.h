@@ -23,6 +23,9 @@ bool WriteShortcut(const std::string& linkName, const std::string& targetPath,
                    const std::optional<std::string>& description = std::nullopt,
                    const std::optional<std::string>& hotkey = std::nullopt);
 
+// The full path of the .lnk file that WriteShortcut makes for a link name.
+std::string LinkPathFor(const std::string& linkName);
+
 // The path's last component (as the shell splits it), without its extension
 // unless keepExtension; empty when that component ends in a backslash.
 std::string FileNameWithoutExtension(const std::string& path, bool keepExtension = false);
