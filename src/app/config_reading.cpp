@@ -84,8 +84,8 @@ std::string ExactAnsiPath(const std::wstring& path)
     if (size <= 0 || size >= MAX_PATH || lossy) return {};
     std::string ansi(static_cast<std::size_t>(size), '\0');
     ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.data(), units, ansi.data(), size,
-                          nullptr, &lossy);
-    return lossy ? std::string() : ansi;
+                          nullptr, nullptr);
+    return ansi;
 }
 
 struct CopyPath {

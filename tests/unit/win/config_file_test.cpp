@@ -189,7 +189,8 @@ TEST_F(ConfigFileTest, ATempFolderTheCodePageCannotNameIsReachedByItsShortName)
     ::GetTempPathW(MAX_PATH + 1, temp);
     // Hangul: no form in code page 936.
     const std::wstring korean = std::wstring(temp) + L"\uc784\uc2dc \ud3f4\ub354\\";
-    ASSERT_TRUE(::CreateDirectoryW(korean.c_str(), nullptr));
+    ::CreateDirectoryW(korean.c_str(), nullptr);
+    ASSERT_NE(::GetFileAttributesW(korean.c_str()), INVALID_FILE_ATTRIBUTES);
 
     std::string copy;
     {
