@@ -242,14 +242,6 @@ class Scene:
                     (st.st_size, st.st_mtime_ns)
         return state
 
-    def temp_folder(self):
-        """The user's temporary folder in the prefix, as the user's registry
-        sets it (where the program puts its copy of a UTF-8 config.ini
-        while it reads it)."""
-        registry = (self.bed.path / "user.reg").read_text(errors="replace")
-        temp = re.search(r'^"TEMP"="(.+)"$', registry, re.M).group(1).replace("\\\\", "\\")
-        return self.bed.unix_path(temp)
-
     def changes_outside(self, before):
         """Paths made, removed or changed since `before` (a snapshot)
         outside the desktop and the program's folder."""
