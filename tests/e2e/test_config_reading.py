@@ -1,6 +1,8 @@
 """How Restore.exe reads config.ini: sections in file order, the size limit
 of a value, the key names as users write them, and the encodings an editor
 saves them in."""
+import pytest
+
 from programs import helper, place
 from scene import Scene, read_link
 
@@ -23,12 +25,16 @@ def test_sections_are_served_in_file_order(bed):
     assert [c.link.rsplit("\\", 1)[1] for c in run.shortcuts] == [f"{n}.lnk" for n in names]
 
 
-def test_a_long_value_arrives_cut_to_10239_bytes(bed):
+@pytest.mark.parametrize("encoding", ["gbk", "utf-8"])
+def test_a_long_value_arrives_cut_to_10239_bytes(bed, encoding):
+    # The limit counts the bytes the program gets, in code page 936,
+    # whatever the file's own encoding.
     bed.drive("D")
     target = found_tool(bed)
     scene = Scene(bed, r"D:\Tools")
     arguments = "-" + "参" * 6000           # 12001 bytes in code page 936
-    scene.config([("one", {"名称": "Tool", "路径": target, "参数": arguments})])
+    text = f"[one]\r\n名称=Tool\r\n路径={target}\r\n参数={arguments}\r\n"
+    (scene.folder / "config.ini").write_bytes(ENCODINGS[encoding](text))
     run = scene.run()
     assert run.returncode == 0
     # 1 + 2 * 5119 bytes: the cut falls between two characters.
