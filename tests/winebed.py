@@ -16,6 +16,7 @@ import contextlib
 import fcntl
 import os
 import pwd
+import re
 import shutil
 import subprocess
 import sys
@@ -198,6 +199,12 @@ class Prefix:
 
     def desktop_dir(self):
         return self.user_dir() / "Desktop"
+
+    def temp_dir(self):
+        """The user's temporary folder, as the user's registry sets it."""
+        registry = (self.path / "user.reg").read_text(errors="replace")
+        temp = re.search(r'^"TEMP"="(.+)"$', registry, re.M).group(1).replace("\\\\", "\\")
+        return self.unix_path(temp)
 
     def public_desktop_dir(self):
         return self.drive_c() / "users" / "Public" / "Desktop"

@@ -2,10 +2,157 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/profile_text.h"
+#include "base/com_text.h"
+#include "base/win_handles.h"
+
+namespace {
+
+// Far beyond any configuration a person writes; a larger file is read as it
+// is rather than held in memory twice over.
+constexpr LONGLONG kMaxConvertedBytes = 16 * 1024 * 1024;
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr wchar_t kUtf16Mark = 0xFEFF;
+
+// The whole file; nothing when it cannot be opened or read (missing, a
+// folder, held by another program without sharing) or is over the limit.
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size = {};
+    if (!file || !::GetFileSizeEx(file.Get(), &size) || size.QuadPart > kMaxConvertedBytes) {
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        DWORD read = 0;
+        if (!::ReadFile(file.Get(), bytes.data() + filled, static_cast<DWORD>(bytes.size() - filled),
+                        &read, nullptr)) {
+            return std::nullopt;
+        }
+        if (read == 0) break;
+        filled += read;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+// The text of a UTF-8 file as UTF-16 units led by the UTF-16 mark.
+std::wstring Utf16CopyOf(std::string_view utf8File)
+{
+    if (utf8File.substr(0, kUtf8Mark.size()) == kUtf8Mark) utf8File.remove_prefix(kUtf8Mark.size());
+    return std::wstring(1, kUtf16Mark) + TextToWide(utf8File, CP_UTF8);
+}
+
+// The temporary folder with its trailing backslash; empty when Windows
+// reports none or one too long for the ANSI file routines anyway.
+std::wstring TempFolder()
+{
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, buffer);
+    if (length == 0 || length > MAX_PATH) return {};
+    return std::wstring(buffer, length);
+}
+
+// The short (8.3) form of an existing path; empty when there is none.
+std::wstring ShortPath(const std::wstring& path)
+{
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const DWORD length = ::GetShortPathNameW(path.c_str(), buffer, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH) return {};
+    return std::wstring(buffer, length);
+}
+
+// The path in the ANSI code page when every character has its own form there
+// and the whole fits the ANSI file routines; otherwise empty, since a
+// character turned into '?' or a look-alike would name another file or none.
+std::string ExactAnsiPath(const std::wstring& path)
+{
+    const int units = static_cast<int>(path.size());
+    BOOL lossy = FALSE;
+    const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.data(), units,
+                                           nullptr, 0, nullptr, &lossy);
+    if (size <= 0 || size >= MAX_PATH || lossy) return {};
+    std::string ansi(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.data(), units, ansi.data(), size,
+                          nullptr, nullptr);
+    return ansi;
+}
+
+struct CopyPath {
+    std::wstring wide;
+    std::string ansi;
+};
+
+// Where this process's copy goes: in the temporary folder, named by the
+// process id, under a name the ANSI profile routines can open. A folder
+// whose name the code page cannot hold (a user name in another script) is
+// tried by its short form; when that fails too there is no place.
+std::optional<CopyPath> CopyPlace()
+{
+    const std::wstring folder = TempFolder();
+    if (folder.empty()) return std::nullopt;
+    const std::wstring name = L"Restore-config-" + std::to_wstring(::GetCurrentProcessId()) + L".ini";
+    for (const std::wstring& place : {folder, ShortPath(folder)}) {
+        if (place.empty()) continue;
+        std::string ansi = ExactAnsiPath(place + name);
+        if (!ansi.empty()) return CopyPath{place + name, std::move(ansi)};
+    }
+    return std::nullopt;
+}
+
+bool IsUtf8(ConfigEncoding encoding)
+{
+    return encoding == ConfigEncoding::Utf8 || encoding == ConfigEncoding::Utf8Bom;
+}
+
+}  // namespace
+
+ConfigFile::ConfigFile(const std::string& configPath) : readPath_(configPath)
+{
+    const std::optional<std::string> bytes = ReadWholeFile(configPath);
+    if (!bytes) return;
+    encoding_ = DetectConfigEncoding(*bytes);
+    if (!IsUtf8(encoding_)) return;
+
+    const std::wstring content = Utf16CopyOf(*bytes);
+    const std::optional<CopyPath> place = CopyPlace();
+    if (place && copy_.Make(place->wide, content)) readPath_ = place->ansi;
+}
+
+bool ConfigFile::TempCopy::Make(const std::wstring& path, const std::wstring& content)
+{
+    path_ = path;
+    UniqueHandle file(::CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    if (!file) return false;
+    // Nothing from here on allocates, so a fault cannot come between the
+    // file's making and its removal being due.
+    made_ = true;
+    const auto bytes = static_cast<DWORD>(content.size() * sizeof(wchar_t));
+    DWORD written = 0;
+    const bool whole =
+        ::WriteFile(file.Get(), content.data(), bytes, &written, nullptr) && written == bytes;
+    file.Reset();
+    if (!whole) Remove();
+    return whole;
+}
+
+void ConfigFile::TempCopy::Remove() noexcept
+{
+    if (!made_) return;
+    made_ = false;
+    ::DeleteFileW(path_.c_str());
+}
 
 TextArray ReadSectionNames(const std::string& file)
 {

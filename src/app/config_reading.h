@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "app/config_encoding.h"
+#include "base/fault_undo.h"
 #include "base/text_array.h"
 
 // The eight values of one section of config.ini.
@@ -27,16 +29,52 @@ constexpr unsigned kSectionListBytes = 204800;
 constexpr unsigned kValueBytes = 10240;
 
 // The file the profile routines are pointed at for config.ini while this
-// lives. Today that is config.ini itself.
+// lives. The routines read ANSI files and UTF-16LE files with their mark, and
+// nothing else: a UTF-8 config.ini (Notepad's default) would match none of
+// the keys. So a config.ini that begins with the UTF-8 mark, or has no mark
+// and is valid UTF-8 with at least one byte of 0x80 or above, is read
+// through a copy of its text as UTF-16LE with the mark, in a file of this
+// process's own in the temporary folder; the routines then turn every value
+// into ANSI text exactly as they do for a UTF-16 config.ini. Any other file,
+// and a UTF-8 one whose copy cannot be made, is read as it is. config.ini
+// itself is never written. The copy goes when this does, and when a run-time
+// fault ends the process first.
 class ConfigFile {
 public:
-    explicit ConfigFile(const std::string& configPath) : readPath_(configPath) {}
+    explicit ConfigFile(const std::string& configPath);
     ConfigFile(const ConfigFile&) = delete;
     ConfigFile& operator=(const ConfigFile&) = delete;
 
     const std::string& ReadPath() const { return readPath_; }
 
+    // What config.ini's bytes say it is; Ansi when they cannot be read.
+    ConfigEncoding Encoding() const { return encoding_; }
+
+    // True when ReadPath is the UTF-16LE copy.
+    bool ReadsCopy() const { return copy_.Made(); }
+
 private:
+    // The copy's file: removed by its owner, or before a fault is reported.
+    class TempCopy final : public FaultUndo {
+    public:
+        TempCopy() = default;
+        ~TempCopy() { Remove(); }
+
+        // Writes the UTF-16 units to a file at `path`; false, and no file
+        // left, when it cannot.
+        bool Make(const std::wstring& path, const std::wstring& content);
+        bool Made() const { return made_; }
+        void Undo() noexcept override { Remove(); }
+
+    private:
+        void Remove() noexcept;
+
+        std::wstring path_;
+        bool made_ = false;
+    };
+
+    ConfigEncoding encoding_ = ConfigEncoding::Ansi;
+    TempCopy copy_;
     std::string readPath_;
 };
 

@@ -9,6 +9,7 @@ the run left behind read back (links, log, recorder file).
     run.returncode, run.shortcuts, scene.link("Tool").target
 """
 import re
+import stat
 import subprocess
 import time
 from dataclasses import dataclass, field
@@ -224,9 +225,12 @@ class Scene:
         return self.bed.win_path(self.desktop())
 
     def snapshot(self):
-        """Every path (with size and time of change) under the prefix's
-        drive_c and the test's drive folders, except on the desktop and in
-        the program's folder, where a run may write."""
+        """Every path (a file with its size and time of change) under the
+        prefix's drive_c and the test's drive folders, except on the desktop
+        and in the program's folder, where a run may write. A folder's own
+        time is left out: a file made and removed again inside it (the
+        program's copy of a UTF-8 config.ini in the temporary folder) changes
+        it, and whatever stays behind shows as a path of its own."""
         allowed = (self.desktop(), self.folder)
         state = {}
         for root in (self.bed.drive_c(), self.bed.tmp_path):
@@ -234,7 +238,8 @@ class Scene:
                 if any(path == a or a in path.parents for a in allowed):
                     continue
                 st = path.lstat()
-                state[path] = (st.st_size, st.st_mtime_ns)
+                state[path] = "folder" if stat.S_ISDIR(st.st_mode) else \
+                    (st.st_size, st.st_mtime_ns)
         return state
 
     def changes_outside(self, before):

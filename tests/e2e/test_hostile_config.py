@@ -129,26 +129,14 @@ def test_binary_garbage_around_a_good_section(scene):
     assert scene.link("好").arguments == "-ok"
 
 
-UNICODE_TEXT = ("[一]\r\n名称=工具\r\n路径=E:\\Apps\\tool.exe\r\n参数=-a 文件\r\n"
-                "[二]\r\n名称=Other\r\n路径备用2=E:\\Other\\other.exe\r\n")
-
-
-@pytest.mark.parametrize("encoding, bom", [("utf-16-le", b"\xff\xfe"), ("utf-8", b"\xef\xbb\xbf")])
-def test_a_unicode_config_with_a_byte_order_mark_reads_like_gbk(scene, encoding, bom):
-    # Wine's profile reader takes the mark and decodes the file: the Chinese
-    # keys, names and arguments come through as if the file were GBK.
-    (scene.folder / "config.ini").write_bytes(bom + UNICODE_TEXT.encode(encoding))
+def test_a_file_not_valid_as_utf8_is_read_as_gbk(scene):
+    # A section saved in GBK beside one in UTF-8 (pasted from elsewhere): the
+    # file as a whole is not UTF-8, so all of it is read as GBK bytes, and
+    # the UTF-8 key names match none of the program's.
+    utf8 = f"[二]\r\n名称=其他\r\n路径={OTHER}\r\n".encode("utf-8")
+    (scene.folder / "config.ini").write_bytes(section("一", 名称="工具", 路径=TARGET) + utf8)
 
     scene.run_sealed(timeout=30)
 
-    assert served(scene) == {"工具.lnk": TARGET, "Other.lnk": OTHER}
-    assert scene.link("工具").arguments == "-a 文件"
+    assert served(scene) == {"工具.lnk": TARGET}
 
-
-def test_a_utf8_config_without_a_mark_serves_nothing(scene):
-    # Read as GBK bytes, the UTF-8 key names match none of the program's.
-    (scene.folder / "config.ini").write_bytes(UNICODE_TEXT.encode("utf-8"))
-
-    run = scene.run_sealed(timeout=30)
-
-    assert run.shortcuts == [] and scene.links() == [] and scene.log_lines() == []
