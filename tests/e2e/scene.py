@@ -83,6 +83,7 @@ class ShortcutCalls:
     link: str
     puts: list = field(default_factory=list)     # [(property, value)]
     saved: bool = False
+    order: list = field(default_factory=list)    # property names and "Save", as called
 
     def value(self, name):
         return dict(self.puts).get(name)
@@ -96,8 +97,10 @@ def parse_trace(stderr):
             calls.append(ShortcutCalls(_wine_text(m.group(1))))
         elif (m := _PUT.search(line)) and calls:
             calls[-1].puts.append((m.group(1), _wine_text(m.group(2))))
+            calls[-1].order.append(m.group(1))
         elif _SAVE.search(line) and calls:
             calls[-1].saved = True
+            calls[-1].order.append("Save")
     return calls
 
 
@@ -175,17 +178,27 @@ class Scene:
                            for section, keys in sections)
         (self.folder / name).write_bytes(gbk(text))
 
-    def run(self, cwd_win=None, timeout=60):
-        """Runs the program; one that has not ended within `timeout` seconds
-        is killed and the test fails."""
-        start = time.monotonic()
+    def start(self, cwd_win=None, debug=()):
+        """Starts the program with the shell object's calls traced, and Wine's
+        `debug` channels too -> the job, for `finish`."""
+        job = self.bed.start(self.exe_win, cwd_win=cwd_win,
+                             extra_env={"WINEDEBUG": ",".join((_PID_TRACE, *debug))})
+        job.started = time.monotonic()
+        return job
+
+    def finish(self, job, timeout=60):
+        """Waits for a started program; one that has not ended within
+        `timeout` seconds is killed and the test fails."""
         try:
-            result = self.bed.run(self.exe_win, cwd_win=cwd_win, timeout=timeout,
-                                  extra_env={"WINEDEBUG": _PID_TRACE})
+            result = job.wait(timeout)
         except subprocess.TimeoutExpired:
             pytest.fail(f"{self.exe_name} did not end within {timeout} s", pytrace=False)
         return Run(result.returncode, result.stderr, parse_trace(result.stderr),
-                   time.monotonic() - start)
+                   time.monotonic() - job.started)
+
+    def run(self, cwd_win=None, timeout=60, debug=()):
+        """Runs the program to its end (see `start` and `finish`)."""
+        return self.finish(self.start(cwd_win, debug), timeout)
 
     def run_sealed(self, timeout=60):
         """Runs the program, which must end with 0 and change nothing outside
