@@ -27,6 +27,9 @@ _PID_LINE = re.compile(r"^([0-9a-f]{4,8}):[0-9a-f]{4,8}:\w+:wshom:", re.M)
 _CREATE = re.compile(r'WshShell3_CreateShortcut \((L".*?"|null)')
 _PUT = re.compile(r'WshShortcut_put_(\w+) \(\w+\)->\((L".*?"|null|-?\d+)\)')
 _SAVE = re.compile(r'WshShortcut_Save \(')
+# Wine's trace+shell line for the shell's change notice: event, flags, items.
+_NOTICE = re.compile(r"^([0-9a-f]+):[0-9a-f]+:trace:shell:SHChangeNotify "
+                     r"\((0x\w+),(0x\w+),(\w+),(\w+)\)$", re.M)
 _DESKTOP_ENTRY_SUFFIX = ".desktop"
 
 
@@ -131,6 +134,18 @@ class Run:
     stderr: bytes
     shortcuts: list          # [ShortcutCalls]
     seconds: float
+
+    def change_notices(self):
+        """With Wine's trace+shell: each SHChangeNotify call as (process id,
+        event, flags, first item, second item), and the calls into the shell
+        object traced after it."""
+        text = self.stderr.decode("utf-8", errors="replace")
+        notices = []
+        for m in _NOTICE.finditer(text):
+            later = parse_trace(text[m.end():].encode())
+            pid, *args = (int(v, 16) for v in m.groups())
+            notices.append(((pid, *args), later))
+        return notices
 
     @property
     def shell_object_pids(self):

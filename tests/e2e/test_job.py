@@ -6,6 +6,8 @@ import hashlib
 import re
 import time
 
+import pytest
+
 from programs import gbk
 from scene import Scene, entry
 
@@ -13,13 +15,28 @@ REFRESH_COMMAND = b"RunDll32.exe USER32.DLL,UpdatePerUserSystemParameters"
 STARTF_USESHOWWINDOW = b"1"
 SW_SHOWNORMAL = b"1"
 STAMP = re.compile(rb"\d\d-\d\d-\d\d \d\d:\d\d:\d\d")
+SHCNE_ASSOCCHANGED = 0x08000000
+SHCNF_IDLIST = 0
+# The shell's own trace shows its change notice.
+NOTICE_TRACE = "trace+shell"
 
 
-def shortcut_values(target, working_directory, icon, arguments):
-    """Every value the program hands the shell object for one link."""
-    return {"TargetPath": target, "WorkingDirectory": working_directory,
-            "IconLocation": icon, "WindowStyle": 0, "Description": "",
-            "Arguments": arguments, "Hotkey": ""}
+def check_notice_ends_the_run(run, pid=None):
+    """One association-change notice, with no items, after the last link."""
+    [((by, event, flags, first, second), later)] = run.change_notices()
+    assert (event, flags, first, second) == (SHCNE_ASSOCCHANGED, SHCNF_IDLIST, 0, 0)
+    assert later == []
+    if pid is not None:
+        assert by == pid
+
+
+def shortcut_calls(target, working_directory, icon, arguments):
+    """Every value the program hands the shell object for one link, in the
+    order it hands them over, and the save after the last."""
+    puts = [("TargetPath", target), ("WorkingDirectory", working_directory),
+            ("IconLocation", icon), ("WindowStyle", 0), ("Description", ""),
+            ("Arguments", arguments), ("Hotkey", "")]
+    return puts, [name for name, _ in puts] + ["Save"]
 
 
 def md5_prefix(path):
@@ -55,15 +72,15 @@ def test_a_run_links_each_found_section_logs_it_and_refreshes_the_shell(bed):
     ])
 
     started = time.time()
-    run = scene.run()
+    run = scene.run(debug=(NOTICE_TRACE,))
     ended = time.time()
 
     assert run.returncode == 0
     desktop = scene.desktop_win()
-    assert [(c.link, dict(c.puts), c.saved) for c in run.shortcuts] == [
+    assert [(c.link, (c.puts, c.order)) for c in run.shortcuts] == [
         (desktop + r"\记事本.lnk",
-         shortcut_values(notepad, "E:\\软件\\记事本\\", notepad_icon, "/a 文件.txt"), True),
-        (desktop + r"\Viewer.lnk", shortcut_values(viewer, "F:\\Apps\\", viewer_icon, ""), True),
+         shortcut_calls(notepad, "E:\\软件\\记事本\\", notepad_icon, "/a 文件.txt")),
+        (desktop + r"\Viewer.lnk", shortcut_calls(viewer, "F:\\Apps\\", viewer_icon, "")),
     ]
     assert scene.links() == ["Viewer.lnk", "记事本.lnk"]
     saved = scene.link("记事本")
@@ -85,19 +102,25 @@ def test_a_run_links_each_found_section_logs_it_and_refreshes_the_shell(bed):
                       f"tPath: {viewer} cIco: {viewer_icon}",
                   ], started, ended)
     assert sorted(p.name for p in scene.folder.rglob("*.log")) == [scene.log_path().name]
+    check_notice_ends_the_run(run, pid)
     assert not (scene.folder / "logs").exists()
 
     assert scene.refresh_calls() == [[REFRESH_COMMAND, STARTF_USESHOWWINDOW, SW_SHOWNORMAL]]
 
 
-def test_without_a_config_the_run_only_refreshes_the_shell(bed):
+@pytest.mark.parametrize("config", [None, [("gone", entry("Gone", r"E:\Nowhere\x.exe"))]],
+                         ids=["no-config", "nothing-found"])
+def test_without_a_hit_the_run_only_refreshes_the_shell(bed, config):
     bed.drive("D")
     scene = Scene(bed, r"D:\Tools")
     scene.add_files(r"E:\Apps\tool.exe")
+    if config is not None:
+        scene.config(config)
 
-    run = scene.run()
+    run = scene.run(debug=(NOTICE_TRACE,))
 
     assert run.returncode == 0
+    check_notice_ends_the_run(run)
     assert run.shortcuts == []
     assert scene.links() == []
     assert list(scene.folder.rglob("*.log")) == []
