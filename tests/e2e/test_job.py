@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-from programs import gbk
+from programs import gbk, helper, place
 from scene import Scene, entry
 
 REFRESH_COMMAND = b"RunDll32.exe USER32.DLL,UpdatePerUserSystemParameters"
@@ -166,3 +166,26 @@ def test_wall_time_of_ten_sections_on_ten_drives(bed):
     assert scene.links() == sorted(f"Tool {letter}.lnk" for letter in letters)
     print(f"\n10 sections on 10 drives: Restore.exe ran {run.seconds:.2f} s")
     assert run.seconds < 30
+
+
+def test_the_refresh_is_waited_for_a_second_at_most(bed):
+    # A RunDll32.exe that stays up for ten seconds and never becomes idle:
+    # the program gives it its second and ends while it still runs.
+    bed.drive("D")
+    scene = Scene(bed, r"D:\Tools")
+    place(helper("RunDll32Lingering.exe"), scene.folder, "RunDll32.exe")
+    record = scene.folder / "RunDll32.calls.txt"
+
+    run = scene.run()
+    ended = time.monotonic()
+    at_the_end = record.read_bytes() if record.exists() else b""
+
+    assert run.returncode == 0
+    assert at_the_end.startswith(REFRESH_COMMAND + b"\t") and b"ended" not in at_the_end
+    assert 1.0 <= run.seconds < 5, run.seconds
+    # It did stay up: its end comes long after the program's.
+    deadline = time.monotonic() + 20
+    while b"ended" not in record.read_bytes():
+        assert time.monotonic() < deadline, "the stand-in never ended"
+        time.sleep(0.2)
+    assert time.monotonic() - ended > 5
