@@ -17,6 +17,8 @@ SW_SHOWNORMAL = b"1"
 STAMP = re.compile(rb"\d\d-\d\d-\d\d \d\d:\d\d:\d\d")
 SHCNE_ASSOCCHANGED = 0x08000000
 SHCNF_IDLIST = 0
+WS_VISIBLE = 0x10000000
+MISSES = 300
 # The shell's own trace shows its change notice.
 NOTICE_TRACE = "trace+shell"
 
@@ -189,3 +191,29 @@ def test_the_refresh_is_waited_for_a_second_at_most(bed):
         assert time.monotonic() < deadline, "the stand-in never ended"
         time.sleep(0.2)
     assert time.monotonic() - ended > 5
+
+
+def test_the_job_runs_inside_a_window_never_shown(bed):
+    # Misses enough to keep the job, and so the window's created event,
+    # going for a while: the watcher sees the window from outside meanwhile.
+    bed.drive("D")
+    scene = Scene(bed, r"D:\Tools")
+    watcher = place(helper("window_watcher.exe"), scene.folder)
+    seen = scene.folder / "window.txt"
+    target = r"E:\Apps\tool.exe"
+    scene.add_files(target)
+    scene.config([(f"miss{i}", entry(f"Miss {i}", rf"E:\Nowhere\{i}.exe")) for i in range(MISSES)] +
+                 [("hit", entry("Tool", target))])
+
+    watching = bed.start(bed.win_path(watcher), ["窗口", bed.win_path(seen), "60000"])
+    run = scene.run()
+    watched = watching.wait(timeout=60)
+
+    assert run.returncode == 0
+    assert scene.links() == ["Tool.lnk"]
+    print(f"\n{MISSES} sections missed: the job ran {run.seconds:.2f} s")
+    assert watched.returncode == 0, "the watcher saw no window come and go"
+    facts = dict(line.split("=", 1) for line in seen.read_bytes().decode("gbk").split("\r\n") if line)
+    style = int(facts.pop("style"), 16)
+    assert facts == {"class": "窗口", "caption": "creae", "rect": "50,50,430,300", "visible": "0"}
+    assert style & WS_VISIBLE == 0
