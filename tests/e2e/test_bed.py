@@ -185,3 +185,5 @@ def test_user_settings_last_for_their_block_or_until_the_next_reset(bed):
     assert present()
     bed.reset()
     assert not present()
+    block.__exit__(None, None, None)    # finds nothing left to undo
+    assert not present()
