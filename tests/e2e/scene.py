@@ -196,9 +196,11 @@ class Scene:
     def start(self, cwd_win=None, debug=()):
         """Starts the program with the shell object's calls traced, and Wine's
         `debug` channels too -> the job, for `finish`."""
+        refreshes_before = self._refresh_count()
         job = self.bed.start(self.exe_win, cwd_win=cwd_win,
                              extra_env={"WINEDEBUG": ",".join((_PID_TRACE, *debug))})
         job.started = time.monotonic()
+        job.refreshes_before = refreshes_before
         return job
 
     def finish(self, job, timeout=60):
@@ -208,8 +210,22 @@ class Scene:
             result = job.wait(timeout)
         except subprocess.TimeoutExpired:
             pytest.fail(f"{self.exe_name} did not end within {timeout} s", pytrace=False)
-        return Run(result.returncode, result.stderr, parse_trace(result.stderr),
-                   time.monotonic() - job.started)
+        seconds = time.monotonic() - job.started
+        if result.returncode == 0:
+            self._await_refresh(job.refreshes_before)
+        return Run(result.returncode, result.stderr, parse_trace(result.stderr), seconds)
+
+    def _refresh_count(self):
+        record = self.folder / "RunDll32.calls.txt"
+        return record.read_bytes().count(b"\r\n") if record.exists() else 0
+
+    def _await_refresh(self, before, timeout=10):
+        """A normal run starts the RunDll32 stand-in and does not wait for
+        it: its line is waited for here, so that no stand-in outlives its
+        test and writes into the next test's folder of the same name."""
+        deadline = time.monotonic() + timeout
+        while self._refresh_count() <= before and time.monotonic() < deadline:
+            time.sleep(0.02)
 
     def run(self, cwd_win=None, timeout=60, debug=()):
         """Runs the program to its end (see `start` and `finish`)."""

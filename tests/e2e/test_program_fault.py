@@ -24,14 +24,17 @@ BOX_CALL = re.compile(rb"^([0-9a-f]+):[0-9a-f]+:Call user32\.MessageBoxA\((\w+),
                       re.M)
 MB_OK_ICONERROR_TASKMODAL = 0x2010
 STAMP = rb"\d\d-\d\d-\d\d \d\d:\d\d:\d\d"
+FOLDER = r"D:\Faulting"
 
 
 @pytest.fixture
 def scene(bed):
-    """Restore.exe in D:\\Tools with the stand-in shell32.dll and the box
-    closer beside it, and Wine told to load that DLL for Restore.exe."""
+    """Restore.exe in a folder of its own with the stand-in shell32.dll and
+    the box closer beside it, and Wine told to load that DLL for Restore.exe.
+    (The folder's name is used by no other test: a RunDll32.exe started by
+    another test's program could not write a refresh into it.)"""
     bed.drive("D")
-    scene = Scene(bed, r"D:\Tools")
+    scene = Scene(bed, FOLDER)
     place(built("tests/helpers/stand_in/shell32.dll"), scene.folder)
     place(helper("boxcloser.exe"), scene.folder)
     with bed.prefix.user_settings({DLL_OVERRIDE: "native,builtin",
@@ -55,7 +58,7 @@ def report(routine):
                f"ErrorNote:  无法找到指定DLL库文件“shell32.dll”中的输出命令“{routine}”\r\n"
                "0, 0\r\n"
                "\r\n"
-               "Path:  D:\\Tools\\Restore.exe\r\n"
+               f"Path:  {FOLDER}\\Restore.exe\r\n"
                "OS: 未知 , 0 , X64\r\n"
                "\r\n")
 
@@ -84,7 +87,7 @@ def test_a_fault_in_the_program_is_reported_by_its_own_handler(bed, scene, secti
     assert run.returncode == 255, run.stderr[-2000:]
     assert box is not None, "no box captioned " + REPORT_CAPTION
     assert box == report(routine) + gbk(
-        "错误日志已经保存在：[ D:\\Tools\\Restore.exe.Error.log ]请发给开发者排查问题。")
+        f"错误日志已经保存在：[ {FOLDER}\\Restore.exe.Error.log ]请发给开发者排查问题。")
     [(pid, owner, style)] = BOX_CALL.findall(run.stderr)
     assert (int(owner, 16), int(style, 16)) == (0, MB_OK_ICONERROR_TASKMODAL)
 
@@ -92,7 +95,7 @@ def test_a_fault_in_the_program_is_reported_by_its_own_handler(bed, scene, secti
     # writer's CR LF.
     data = (scene.folder / "Restore.exe.Error.log").read_bytes()
     md5 = hashlib.md5((scene.folder / "Restore.exe").read_bytes()).hexdigest().upper()[:10]
-    header = gbk(rf" [F] D:\Tools\Restore.exe [V] 1.0.0.4 [M] {md5} [P] {int(pid, 16)} : ")
+    header = gbk(rf" [F] {FOLDER}\Restore.exe [V] 1.0.0.4 [M] {md5} [P] {int(pid, 16)} : ")
     match = re.fullmatch(rb"(%s)(.*)" % STAMP, data, re.S)
     assert match and match.group(2) == header + report(routine) + b"\r\n", data
     stamp = datetime.datetime.strptime(match.group(1).decode(), "%y-%m-%d %H:%M:%S")
