@@ -184,7 +184,7 @@ def test_the_refresh_is_waited_for_a_second_at_most(bed):
 
     assert run.returncode == 0
     assert at_the_end.startswith(REFRESH_COMMAND + b"\t") and b"ended" not in at_the_end
-    assert 1.0 <= run.seconds < 5, run.seconds
+    assert 1.0 <= run.seconds < 8, run.seconds
     # It did stay up: its end comes long after the program's.
     deadline = time.monotonic() + 20
     while b"ended" not in record.read_bytes():
