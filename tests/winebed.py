@@ -14,6 +14,7 @@ exits with its exit status; CTest uses it as the cross-compiling emulator.
 """
 import contextlib
 import fcntl
+import json
 import os
 import pwd
 import re
@@ -29,6 +30,7 @@ DEFAULT_VERSION = "win10"
 MARKER = ".winebed-ready"        # Wine version and SETUP the prefix was made with
 SETUP = 2                        # raise when _create changes: remakes prefixes
 VERSION_FILE = ".winebed-version"  # Windows version last set through us
+SETTINGS_FILE = ".winebed-settings"  # user settings a test made and has not undone
 DEVNULL = subprocess.DEVNULL
 
 SETTINGS_REG = r"""REGEDIT4
@@ -280,9 +282,35 @@ class Prefix:
         self._tool("wine", "winecfg", "-v", name)
         (self.path / VERSION_FILE).write_text(name)
 
+    @contextlib.contextmanager
+    def user_settings(self, values):
+        """Sets registry values of the current user for the length of the
+        block: `values` maps (key below HKCU, value name) to a text. They are
+        deleted when the block ends, or by the next reset should it never
+        end (a run killed halfway)."""
+        mark = self.path / SETTINGS_FILE
+        self._undo_user_settings()
+        mark.write_text(json.dumps([list(k) for k in values]))
+        try:
+            for (key, name), data in values.items():
+                self._tool("wine", "reg", "add", rf"HKCU\{key}", "/v", name, "/d", data, "/f")
+            yield
+        finally:
+            self._undo_user_settings()
+
+    def _undo_user_settings(self):
+        mark = self.path / SETTINGS_FILE
+        if not mark.exists():
+            return
+        for key, name in json.loads(mark.read_text()):
+            self._tool("wine", "reg", "delete", rf"HKCU\{key}", "/v", name, "/f", check=False)
+        mark.unlink()
+
     def reset(self):
-        """Back to a new test's state: drive c: only, empty desktops, win10.
-        (The registry and the rest of drive_c are left as they are.)"""
+        """Back to a new test's state: drive c: only, empty desktops, win10,
+        no user settings left by a test. (The rest of the registry and of
+        drive_c is left as it is.)"""
+        self._undo_user_settings()
         for link in self._drive_links():
             if link.name != "c:":
                 link.unlink()

@@ -28,6 +28,9 @@ _PID_LINE = re.compile(r"^([0-9a-f]{4,8}):[0-9a-f]{4,8}:\w+:wshom:", re.M)
 _CREATE = re.compile(r'WshShell3_CreateShortcut \((L".*?"|null)')
 _PUT = re.compile(r'WshShortcut_put_(\w+) \(\w+\)->\((L".*?"|null|-?\d+)\)')
 _SAVE = re.compile(r'WshShortcut_Save \(')
+# Wine's trace+shell line for the shell's change notice: event, flags, items.
+_NOTICE = re.compile(r"^([0-9a-f]+):[0-9a-f]+:trace:shell:SHChangeNotify "
+                     r"\((0x\w+),(0x\w+),(\w+),(\w+)\)$", re.M)
 _DESKTOP_ENTRY_SUFFIX = ".desktop"
 
 
@@ -84,6 +87,7 @@ class ShortcutCalls:
     link: str
     puts: list = field(default_factory=list)     # [(property, value)]
     saved: bool = False
+    order: list = field(default_factory=list)    # property names and "Save", as called
 
     def value(self, name):
         return dict(self.puts).get(name)
@@ -97,8 +101,10 @@ def parse_trace(stderr):
             calls.append(ShortcutCalls(_wine_text(m.group(1))))
         elif (m := _PUT.search(line)) and calls:
             calls[-1].puts.append((m.group(1), _wine_text(m.group(2))))
+            calls[-1].order.append(m.group(1))
         elif _SAVE.search(line) and calls:
             calls[-1].saved = True
+            calls[-1].order.append("Save")
     return calls
 
 
@@ -129,6 +135,18 @@ class Run:
     stderr: bytes
     shortcuts: list          # [ShortcutCalls]
     seconds: float
+
+    def change_notices(self):
+        """With Wine's trace+shell: each SHChangeNotify call as (process id,
+        event, flags, first item, second item), and the calls into the shell
+        object traced after it."""
+        text = self.stderr.decode("utf-8", errors="replace")
+        notices = []
+        for m in _NOTICE.finditer(text):
+            later = parse_trace(text[m.end():].encode())
+            pid, *args = (int(v, 16) for v in m.groups())
+            notices.append(((pid, *args), later))
+        return notices
 
     @property
     def shell_object_pids(self):
@@ -176,17 +194,43 @@ class Scene:
                            for section, keys in sections)
         (self.folder / name).write_bytes(gbk(text))
 
-    def run(self, cwd_win=None, timeout=60):
-        """Runs the program; one that has not ended within `timeout` seconds
-        is killed and the test fails."""
-        start = time.monotonic()
+    def start(self, cwd_win=None, debug=()):
+        """Starts the program with the shell object's calls traced, and Wine's
+        `debug` channels too -> the job, for `finish`."""
+        refreshes_before = self._refresh_count()
+        job = self.bed.start(self.exe_win, cwd_win=cwd_win,
+                             extra_env={"WINEDEBUG": ",".join((_PID_TRACE, *debug))})
+        job.started = time.monotonic()
+        job.refreshes_before = refreshes_before
+        return job
+
+    def finish(self, job, timeout=60):
+        """Waits for a started program; one that has not ended within
+        `timeout` seconds is killed and the test fails."""
         try:
-            result = self.bed.run(self.exe_win, cwd_win=cwd_win, timeout=timeout,
-                                  extra_env={"WINEDEBUG": _PID_TRACE})
+            result = job.wait(timeout)
         except subprocess.TimeoutExpired:
             pytest.fail(f"{self.exe_name} did not end within {timeout} s", pytrace=False)
-        return Run(result.returncode, result.stderr, parse_trace(result.stderr),
-                   time.monotonic() - start)
+        seconds = time.monotonic() - job.started
+        if result.returncode == 0:
+            self._await_refresh(job.refreshes_before)
+        return Run(result.returncode, result.stderr, parse_trace(result.stderr), seconds)
+
+    def _refresh_count(self):
+        record = self.folder / "RunDll32.calls.txt"
+        return record.read_bytes().count(b"\r\n") if record.exists() else 0
+
+    def _await_refresh(self, before, timeout=10):
+        """A normal run starts the RunDll32 stand-in and does not wait for
+        it: its line is waited for here, so that no stand-in outlives its
+        test and writes into the next test's folder of the same name."""
+        deadline = time.monotonic() + timeout
+        while self._refresh_count() <= before and time.monotonic() < deadline:
+            time.sleep(0.02)
+
+    def run(self, cwd_win=None, timeout=60, debug=()):
+        """Runs the program to its end (see `start` and `finish`)."""
+        return self.finish(self.start(cwd_win, debug), timeout)
 
     def run_sealed(self, timeout=60):
         """Runs the program, which must end with 0 and change nothing outside

@@ -166,3 +166,24 @@ def test_wine_run_script_from_another_directory(bed, probe, tmp_path):
     assert info["cwd"] == "T:\\"
     assert info["var"] == "from ctest"
     assert bed.drive_path("T") == probe.parent
+
+
+def test_user_settings_last_for_their_block_or_until_the_next_reset(bed):
+    setting = (r"Software\RestoreBed", "Setting")
+
+    def present():
+        return subprocess.run(["wine", "reg", "query", rf"HKCU\{setting[0]}", "/v", setting[1]],
+                              cwd=bed.drive_c(), env=bed.prefix.env(), capture_output=True,
+                              timeout=60).returncode == 0
+
+    with bed.prefix.user_settings({setting: "on"}):
+        assert present()
+    assert not present()
+    # A run killed inside the block: the next reset takes the setting away.
+    block = bed.prefix.user_settings({setting: "on"})
+    block.__enter__()
+    assert present()
+    bed.reset()
+    assert not present()
+    block.__exit__(None, None, None)    # finds nothing left to undo
+    assert not present()

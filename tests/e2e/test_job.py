@@ -6,20 +6,39 @@ import hashlib
 import re
 import time
 
-from programs import gbk
+import pytest
+
+from programs import gbk, helper, place
 from scene import Scene, entry
 
 REFRESH_COMMAND = b"RunDll32.exe USER32.DLL,UpdatePerUserSystemParameters"
 STARTF_USESHOWWINDOW = b"1"
 SW_SHOWNORMAL = b"1"
 STAMP = re.compile(rb"\d\d-\d\d-\d\d \d\d:\d\d:\d\d")
+SHCNE_ASSOCCHANGED = 0x08000000
+SHCNF_IDLIST = 0
+WS_VISIBLE = 0x10000000
+MISSES = 300
+# The shell's own trace shows its change notice.
+NOTICE_TRACE = "trace+shell"
 
 
-def shortcut_values(target, working_directory, icon, arguments):
-    """Every value the program hands the shell object for one link."""
-    return {"TargetPath": target, "WorkingDirectory": working_directory,
-            "IconLocation": icon, "WindowStyle": 0, "Description": "",
-            "Arguments": arguments, "Hotkey": ""}
+def check_notice_ends_the_run(run, pid=None):
+    """One association-change notice, with no items, after the last link."""
+    [((by, event, flags, first, second), later)] = run.change_notices()
+    assert (event, flags, first, second) == (SHCNE_ASSOCCHANGED, SHCNF_IDLIST, 0, 0)
+    assert later == []
+    if pid is not None:
+        assert by == pid
+
+
+def shortcut_calls(target, working_directory, icon, arguments):
+    """Every value the program hands the shell object for one link, in the
+    order it hands them over, and the save after the last."""
+    puts = [("TargetPath", target), ("WorkingDirectory", working_directory),
+            ("IconLocation", icon), ("WindowStyle", 0), ("Description", ""),
+            ("Arguments", arguments), ("Hotkey", "")]
+    return puts, [name for name, _ in puts] + ["Save"]
 
 
 def md5_prefix(path):
@@ -55,15 +74,15 @@ def test_a_run_links_each_found_section_logs_it_and_refreshes_the_shell(bed):
     ])
 
     started = time.time()
-    run = scene.run()
+    run = scene.run(debug=(NOTICE_TRACE,))
     ended = time.time()
 
     assert run.returncode == 0
     desktop = scene.desktop_win()
-    assert [(c.link, dict(c.puts), c.saved) for c in run.shortcuts] == [
+    assert [(c.link, (c.puts, c.order)) for c in run.shortcuts] == [
         (desktop + r"\记事本.lnk",
-         shortcut_values(notepad, "E:\\软件\\记事本\\", notepad_icon, "/a 文件.txt"), True),
-        (desktop + r"\Viewer.lnk", shortcut_values(viewer, "F:\\Apps\\", viewer_icon, ""), True),
+         shortcut_calls(notepad, "E:\\软件\\记事本\\", notepad_icon, "/a 文件.txt")),
+        (desktop + r"\Viewer.lnk", shortcut_calls(viewer, "F:\\Apps\\", viewer_icon, "")),
     ]
     assert scene.links() == ["Viewer.lnk", "记事本.lnk"]
     saved = scene.link("记事本")
@@ -85,19 +104,25 @@ def test_a_run_links_each_found_section_logs_it_and_refreshes_the_shell(bed):
                       f"tPath: {viewer} cIco: {viewer_icon}",
                   ], started, ended)
     assert sorted(p.name for p in scene.folder.rglob("*.log")) == [scene.log_path().name]
+    check_notice_ends_the_run(run, pid)
     assert not (scene.folder / "logs").exists()
 
     assert scene.refresh_calls() == [[REFRESH_COMMAND, STARTF_USESHOWWINDOW, SW_SHOWNORMAL]]
 
 
-def test_without_a_config_the_run_only_refreshes_the_shell(bed):
+@pytest.mark.parametrize("config", [None, [("gone", entry("Gone", r"E:\Nowhere\x.exe"))]],
+                         ids=["no-config", "nothing-found"])
+def test_without_a_hit_the_run_only_refreshes_the_shell(bed, config):
     bed.drive("D")
     scene = Scene(bed, r"D:\Tools")
     scene.add_files(r"E:\Apps\tool.exe")
+    if config is not None:
+        scene.config(config)
 
-    run = scene.run()
+    run = scene.run(debug=(NOTICE_TRACE,))
 
     assert run.returncode == 0
+    check_notice_ends_the_run(run)
     assert run.shortcuts == []
     assert scene.links() == []
     assert list(scene.folder.rglob("*.log")) == []
@@ -143,3 +168,52 @@ def test_wall_time_of_ten_sections_on_ten_drives(bed):
     assert scene.links() == sorted(f"Tool {letter}.lnk" for letter in letters)
     print(f"\n10 sections on 10 drives: Restore.exe ran {run.seconds:.2f} s")
     assert run.seconds < 30
+
+
+def test_the_refresh_is_waited_for_a_second_at_most(bed):
+    # A RunDll32.exe that stays up for ten seconds and never becomes idle:
+    # the program gives it its second and ends while it still runs.
+    bed.drive("D")
+    scene = Scene(bed, r"D:\Tools")
+    place(helper("RunDll32Lingering.exe"), scene.folder, "RunDll32.exe")
+    record = scene.folder / "RunDll32.calls.txt"
+
+    run = scene.run()
+    ended = time.monotonic()
+    at_the_end = record.read_bytes() if record.exists() else b""
+
+    assert run.returncode == 0
+    assert at_the_end.startswith(REFRESH_COMMAND + b"\t") and b"ended" not in at_the_end
+    assert 1.0 <= run.seconds < 8, run.seconds
+    # It did stay up: its end comes long after the program's.
+    deadline = time.monotonic() + 20
+    while b"ended" not in record.read_bytes():
+        assert time.monotonic() < deadline, "the stand-in never ended"
+        time.sleep(0.2)
+    assert time.monotonic() - ended > 5
+
+
+def test_the_job_runs_inside_a_window_never_shown(bed):
+    # Misses enough to keep the job, and so the window's created event,
+    # going for a while: the watcher sees the window from outside meanwhile.
+    bed.drive("D")
+    scene = Scene(bed, r"D:\Tools")
+    watcher = place(helper("window_watcher.exe"), scene.folder)
+    seen = scene.folder / "window.txt"
+    target = r"E:\Apps\tool.exe"
+    scene.add_files(target)
+    scene.config([(f"miss{i}", entry(f"Miss {i}", rf"E:\Nowhere\{i}.exe")) for i in range(MISSES)] +
+                 [("hit", entry("Tool", target))])
+
+    watching = bed.start(bed.win_path(watcher), ["窗口", bed.win_path(seen), "60000"])
+    run = scene.run()
+    watched = watching.wait(timeout=60)
+
+    assert run.returncode == 0
+    assert scene.links() == ["Tool.lnk"]
+    print(f"\n{MISSES} sections missed: the job ran {run.seconds:.2f} s")
+    assert watched.returncode == 0, "the watcher saw no window come and go"
+    facts = dict(line.split("=", 1) for line in seen.read_bytes().decode("gbk").split("\r\n") if line)
+    style = int(facts.pop("style"), 16)
+    assert facts == {"class": "窗口", "caption": "creae", "rect": "50,50,430,300", "visible": "0"}
+    assert style & WS_VISIBLE == 0

@@ -5,6 +5,7 @@ import hashlib
 import re
 
 from programs import helper, place
+from scene import Scene, entry
 
 STAMP = r"\d\d-\d\d-\d\d \d\d:\d\d:\d\d"
 
@@ -13,8 +14,8 @@ def today_log(name="log_probe"):
     return f"{name}_{datetime.date.today():%Y%m%d}.log"
 
 
-def write(bed, probe, *args, timeout=60):
-    result = bed.run(bed.prefix.win_path(probe), list(args), timeout=timeout)
+def write(bed, probe, *args, timeout=60, extra_env=None):
+    result = bed.run(bed.prefix.win_path(probe), list(args), timeout=timeout, extra_env=extra_env)
     assert result.returncode == 0, result.stderr
     return result
 
@@ -124,3 +125,38 @@ def test_two_writers_at_once_keep_every_record_whole(bed):
     # The two really wrote at the same time.
     switches = sum(1 for a, b in zip(order, order[1:]) if a != b)
     assert switches >= 3, "the writers did not overlap; the scene shows nothing"
+
+
+# Wine's traces of the two costly questions behind the extended header: the
+# file system object's version query, and the exe opened to be read whole
+# for its digest.
+VERSION_QUERY = re.compile(rb'trace:scrrun:filesys_GetFileVersion \w+ L"([^"]*)"')
+WHOLE_READ = re.compile(rb'trace:file:CreateFileW L"([^"]*)" GENERIC_READ ')
+CACHE_TRACE = {"WINEDEBUG": "trace+scrrun,trace+file"}
+
+
+def asked(stderr, pattern, exe_win):
+    """How often the trace shows `pattern` for the exe (Wine doubles the
+    backslashes)."""
+    traced = exe_win.replace("\\", "\\\\").encode()
+    return sum(1 for m in pattern.finditer(stderr) if m.group(1) == traced)
+
+
+def test_the_version_is_asked_until_it_is_known_and_the_digest_made_once(bed):
+    folder = bed.drive("D") / "Apps"
+    probe = place(helper("log_probe.exe"), folder)
+    # The probe has no version: every extended line asks again.
+    result = write(bed, probe, "dir", "ext", "3", "m", extra_env=CACHE_TRACE)
+    assert len(records(folder / today_log())) == 3
+    assert asked(result.stderr, VERSION_QUERY, r"D:\Apps\log_probe.exe") == 3
+    assert asked(result.stderr, WHOLE_READ, r"D:\Apps\log_probe.exe") == 1
+
+    # Restore.exe has one: asked once, however many lines follow.
+    scene = Scene(bed, r"D:\Tools")
+    targets = [r"E:\Apps\one.exe", r"E:\Apps\two.exe"]
+    scene.add_files(*targets)
+    scene.config([(f"s{i}", entry(f"T{i}", target)) for i, target in enumerate(targets)])
+    run = scene.run(debug=("trace+scrrun", "trace+file"))
+    assert run.returncode == 0 and len(scene.log_lines()) == 6
+    assert asked(run.stderr, VERSION_QUERY, r"D:\Tools\Restore.exe") == 1
+    assert asked(run.stderr, WHOLE_READ, r"D:\Tools\Restore.exe") == 1

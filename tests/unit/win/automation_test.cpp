@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "base/platform_win.h"
+#include "fake_dispatch.h"
 
 namespace {
 
@@ -42,7 +44,8 @@ TEST_F(Automation, ShellObjectFromTypeLibraryWritesAShortcut)
     EXPECT_TRUE(shortcut.PutProperty("TargetPath", std::string("C:\\windows\\notepad.exe")));
     EXPECT_TRUE(shortcut.PutProperty("WorkingDirectory", std::string("C:\\windows\\")));
     EXPECT_TRUE(shortcut.PutProperty("WindowStyle", std::int32_t{3}));
-    // A text where the member declares a number is converted first.
+    // A text where the member declares a number (the shell object converts
+    // it too, so this cannot show who did; see the strict object below).
     EXPECT_TRUE(shortcut.PutProperty("WindowStyle", std::string("7")));
     // An empty text reaches the object as an empty string, not a null one.
     EXPECT_TRUE(shortcut.PutProperty("Description", std::string()));
@@ -92,6 +95,38 @@ TEST_F(Automation, MethodResultAsText)
         fileSystem.CallMethodForText("GetFileVersion", {std::string("C:\\windows\\system32\\kernel32.dll")});
     EXPECT_FALSE(version.empty());
     EXPECT_NE(version.find('.'), std::string::npos) << version;
+}
+
+// The system's objects convert a value to the declared type themselves, so
+// they cannot show whether the caller did; this one refuses any other type.
+const CLSID kStrictClass = {0x6f1c4a52, 0x2b7d, 0x4e19, {0x9a, 0x31, 0x5e, 0x0c, 0x77, 0x42, 0x18, 0xd3}};
+constexpr char kStrictClassText[] = "{6F1C4A52-2B7D-4E19-9A31-5E0C774218D3}";
+
+TEST_F(Automation, ValuesReachTheMemberInTheTypeItDeclares)
+{
+    auto record = std::make_shared<FakeRecord>();
+    const DWORD cookie = RegisterFakeClass(kStrictClass, [record] {
+        return new FakeDispatch({{L"Count", DISPATCH_PROPERTYPUT, VT_I4, VT_EMPTY},
+                                 {L"Enabled", DISPATCH_PROPERTYPUT, VT_BOOL, VT_EMPTY},
+                                 {L"Label", DISPATCH_PROPERTYPUT, VT_BSTR, VT_EMPTY}},
+                                record);
+    });
+    ASSERT_NE(cookie, 0u);
+    AutomationObject strict;
+    ASSERT_TRUE(strict.CreateFromClass(kStrictClassText, ""));
+
+    EXPECT_TRUE(strict.PutProperty("Count", std::string("42")));
+    EXPECT_TRUE(strict.PutProperty("Count", std::int32_t{7}));
+    EXPECT_TRUE(strict.PutProperty("Enabled", std::string("1")));
+    EXPECT_TRUE(strict.PutProperty("Label", std::int32_t{-12}));
+    // Text that is no number cannot be converted: it goes as it is, and this
+    // object refuses it.
+    EXPECT_FALSE(strict.PutProperty("Count", std::string("many")));
+
+    strict.Release();
+    ::CoRevokeClassObject(cookie);
+    EXPECT_EQ(*record, (FakeRecord{"Count I4 42", "Count I4 7", "Enabled BOOL true",
+                                   "Label BSTR -12", "Count BSTR many refused"}));
 }
 
 TEST(AutomationWithoutCom, CreationFails)
