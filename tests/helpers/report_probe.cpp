@@ -4,7 +4,10 @@
 // kind: index-low, index-high, alloc, bind (raised once the handler is in);
 //       before-handler (an index fault before the handler is installed);
 //       in-handler (an index fault whose report cannot be made: the reporter
-//       itself runs out of memory; always with the job's logging).
+//       itself runs out of memory; always with the job's logging);
+//       set-aside (the desktop link "Tool.lnk" set aside as the writer does
+//       before a save, its set-aside path left in set-aside.txt, then an
+//       allocation fault).
 // "job" switches to the job's logging first (extended header, run directory)
 // as the job does at its start; without it the start-up options stay.
 // The probe leaves its process id in report_probe.pid.txt, and an exit
@@ -19,6 +22,8 @@
 #include "base/program_path.h"
 #include "diag/log_writer.h"
 #include "helper_files.h"
+#include "shell/set_aside_link.h"
+#include "shell/shortcut_writer.h"
 #include "probe_faults.h"
 
 namespace {
@@ -71,6 +76,11 @@ int main(int argc, char** argv)
         // read the whole executable for its digest: that allocation fails.
         ReserveAddressSpace();
         RaiseFault("index-high");
+    }
+    if (kind == "set-aside") {
+        SetAsideLink aside(LinkPathFor("Tool"));
+        WriteTextFile(Beside("set-aside.txt"), aside.AsidePath(), FileMode::Replace);
+        RaiseFault("alloc");
     }
     RaiseFault(kind);
 }
