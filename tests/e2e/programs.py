@@ -46,7 +46,7 @@ def file_held(bed, win_file, lock_all=False, timeout=30, how=None, win_dir=None)
     """Another program holds `win_file` (a Windows path on a mapped drive,
     made if missing) for the length of the block: open with no sharing, or
     with `lock_all` open shared with every byte locked, or as `how` names
-    (see tests/helpers/file_holder.cpp: "write-shared", "mapped"). The
+    (see tests/helpers/file_holder.cpp: "write-shared"). The
     holder and its signal files go into `win_dir`, by default the file's
     folder."""
     how = how or ("lock-all" if lock_all else None)

@@ -4,6 +4,8 @@ cannot be deleted at once after the save goes at the end of the run."""
 import re
 import time
 
+import pytest
+
 from hostile import OTHER, TARGET, tools_scene
 from programs import file_held, helper, place
 from scene import _wine_text, entry, read_link
@@ -67,27 +69,54 @@ def test_a_fault_puts_the_set_aside_link_back(bed):
     assert sorted(p.name for p in bed.desktop_dir().iterdir()) == ["Tool.lnk"]
 
 
+def hold_the_set_aside_link(bed, scene, attempts=5):
+    """Runs Restore.exe while another program opens the old link's set-aside
+    file as soon as it appears, so that it cannot be deleted right after the
+    save, and lets go while the later sections run. The holder has to be
+    quicker than the save; a run where it was not is tried again.
+    -> (set-aside links seen while held, the run's exit code)."""
+    aside = f"{scene.desktop_win()}\\Tool.l~0"
+    holder = place(helper("file_holder.exe"), scene.folder)
+    ready, stop = scene.folder / "file_holder.ready", scene.folder / "file_holder.stop"
+    for _ in range(attempts):
+        (scene.desktop() / "Tool.lnk").write_bytes(OLD_BYTES)
+        scene.log_path().unlink(missing_ok=True)
+        for path in (ready, stop):
+            path.unlink(missing_ok=True)
+        hold = bed.start(bed.win_path(holder),
+                         [aside, bed.win_path(ready), f"{scene.folder_win}\\{stop.name}",
+                          str(TIMEOUT * 1000), "when-made"])
+        deadline = time.monotonic() + TIMEOUT
+        while not ready.exists() or ready.read_bytes() != b"waiting\r\n":
+            assert hold.popen.poll() is None and time.monotonic() < deadline
+            time.sleep(0.01)
+
+        job = bed.start(scene.exe_win, extra_env={"WINEDEBUG": "-all"})
+        # Past the first section's save (its delete has been tried) once
+        # the second section's first record is there.
+        while records(scene) < 4 and job.popen.poll() is None:
+            assert time.monotonic() < deadline
+            time.sleep(0.01)
+        held = ready.read_bytes() == b"held\r\n"
+        left = scene.set_aside_links()
+        stop.write_bytes(b"")
+        hold.wait(TIMEOUT)
+        if held:
+            assert job.popen.poll() is None, "the run ended before the holder let go"
+            return left, job.wait(TIMEOUT).returncode
+        job.wait(TIMEOUT)
+    pytest.fail(f"the holder never got the set-aside link in {attempts} runs")
+
+
 def test_an_old_link_that_cannot_be_deleted_at_once_goes_at_the_end(bed):
-    # Another program has the old link mapped into memory: it can be moved
-    # aside but not deleted. It lets go while the later sections run.
     scene = tools_scene(bed)
-    link = scene.desktop() / "Tool.lnk"
-    link.write_bytes(OLD_BYTES)
     later = [(f"s{i}", entry(f"Two{i}", OTHER)) for i in range(40)]
     scene.config([("one", entry("Tool", TARGET))] + later)
 
-    with file_held(bed, f"{scene.desktop_win()}\\Tool.lnk", how="mapped",
-                   win_dir=scene.folder_win):
-        job = bed.start(scene.exe_win, extra_env={"WINEDEBUG": "-all"})
-        deadline = time.monotonic() + TIMEOUT
-        while records(scene) < 4:
-            assert job.popen.poll() is None and time.monotonic() < deadline
-            time.sleep(0.01)
-        left = scene.set_aside_links()
-    assert job.popen.poll() is None, "the run ended before the holder let go"
-    assert job.wait(TIMEOUT).returncode == 0
+    left, returncode = hold_the_set_aside_link(bed, scene)
 
-    # The save went through while the old link was still held.
+    assert returncode == 0
+    # The save went through while the old link was held.
     assert left == ["Tool.l~0"]
     assert scene.link("Tool").target == TARGET
     assert scene.set_aside_links() == []

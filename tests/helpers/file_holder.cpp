@@ -4,8 +4,10 @@
 //   (none)        open with no sharing at all
 //   lock-all      open shared for reading and writing, every byte locked
 //   write-shared  open for writing, shared for writing only (not reading)
-//   mapped        mapped into memory, shared for everything: the file can be
-//                 renamed but not deleted while the view lasts
+//   when-made     waits (busily) for the file to be made by someone else,
+//                 then holds it shared for reading and writing but not
+//                 deleting: it cannot be deleted or moved while held. The
+//                 ready file says "waiting" while it waits.
 // Writes the ready file once the file is held, then waits for the stop file
 // to appear. Exit code 0 when stopped, 1 when the file could not be held,
 // 2 when no stop came in time.
@@ -21,26 +23,37 @@ namespace {
 
 struct Held {
     UniqueHandle file;
-    UniqueHandle mapping;
-    const void* view = nullptr;
     OVERLAPPED whole = {};
     bool locked = false;
 
     ~Held()
     {
         if (locked) ::UnlockFileEx(file.Get(), 0, MAXDWORD, MAXDWORD, &whole);
-        if (view != nullptr) ::UnmapViewOfFile(view);
     }
 };
 
-bool Hold(const char* path, const std::string& how, Held& held)
+// Opens the file once another program has made it; false when that does
+// not happen within the timeout.
+bool HoldOnceMade(const char* path, const char* readyFile, DWORD timeout, Held& held)
 {
-    constexpr DWORD kAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    if (!WriteTextFile(readyFile, "waiting\r\n", FileMode::Replace)) return false;
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start <= timeout) {
+        held.file.Reset(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (held.file) return true;
+    }
+    return false;
+}
+
+bool Hold(const char* path, const std::string& how, const char* readyFile, DWORD timeout,
+          Held& held)
+{
+    if (how == "when-made") return HoldOnceMade(path, readyFile, timeout, held);
     DWORD access = GENERIC_READ | GENERIC_WRITE;
     DWORD share = 0;
     if (how == "lock-all") share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     if (how == "write-shared") access = GENERIC_WRITE, share = FILE_SHARE_WRITE;
-    if (how == "mapped") access = GENERIC_READ, share = kAll;
     held.file.Reset(
         ::CreateFileA(path, access, share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!held.file) return false;
@@ -49,13 +62,6 @@ bool Hold(const char* path, const std::string& how, Held& held)
                                    LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
                                    MAXDWORD, MAXDWORD, &held.whole) != 0;
         return held.locked;
-    }
-    if (how == "mapped") {
-        held.mapping.Reset(
-            ::CreateFileMappingA(held.file.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-        if (!held.mapping) return false;
-        held.view = ::MapViewOfFile(held.mapping.Get(), FILE_MAP_READ, 0, 0, 0);
-        return held.view != nullptr;
     }
     return true;
 }
@@ -68,7 +74,7 @@ int main(int argc, char** argv)
     const DWORD timeout = argc > 4 ? static_cast<DWORD>(std::atoi(argv[4])) : 60000;
     const std::string how = argc > 5 ? argv[5] : "";
     Held held;
-    if (!Hold(argv[1], how, held)) return 1;
+    if (!Hold(argv[1], how, argv[2], timeout, held)) return 1;
     if (!WriteTextFile(argv[2], "held\r\n", FileMode::Replace)) return 1;
 
     const DWORD start = ::GetTickCount();
