@@ -24,9 +24,9 @@
 #include "base/fault.h"
 #include "base/program_path.h"
 #include "diag/log_writer.h"
-#include "helper_files.h"
 #include "shell/set_aside_link.h"
 #include "shell/shortcut_writer.h"
+#include "helper_files.h"
 #include "probe_faults.h"
 
 namespace {
