@@ -42,15 +42,13 @@ def gbk(text):
 
 
 @contextlib.contextmanager
-def file_held(bed, win_file, lock_all=False, timeout=30, how=None, win_dir=None):
+def file_held(bed, win_file, lock_all=False, timeout=30, how=None):
     """Another program holds `win_file` (a Windows path on a mapped drive,
     made if missing) for the length of the block: open with no sharing, or
     with `lock_all` open shared with every byte locked, or as `how` names
-    (see tests/helpers/file_holder.cpp: "write-shared"). The
-    holder and its signal files go into `win_dir`, by default the file's
-    folder."""
+    ("write-shared": open for writing, shared for writing only)."""
     how = how or ("lock-all" if lock_all else None)
-    win_dir = win_dir or str(PureWindowsPath(win_file).parent)
+    win_dir = str(PureWindowsPath(win_file).parent)
     folder = bed.unix_path(win_dir)
     holder = place(helper("file_holder.exe"), folder)
     ready, stop = folder / "file_holder.ready", folder / "file_holder.stop"

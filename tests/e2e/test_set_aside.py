@@ -7,8 +7,8 @@ import time
 import pytest
 
 from hostile import OTHER, TARGET, tools_scene
-from programs import file_held, helper, place
-from scene import _wine_text, entry, read_link
+from programs import helper, place
+from scene import _wine_text, entry
 
 OLD_BYTES = b"an old link the user had"
 TIMEOUT = 60
