@@ -12,6 +12,7 @@
 #include "base/shell_routines.h"
 #include "base/win_handles.h"
 #include "diag/log_writer.h"
+#include "shell/set_aside_link.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void RunShortcutJob()
         }
     }
 
+    DeleteLeftoverOldLinks();
     RefreshDesktop();
     EndProgram(0);
 }

@@ -7,6 +7,9 @@ namespace {
 
 RuntimeErrorHandler g_handler = nullptr;
 bool g_handlerRunning = false;
+// Set once the mechanism shows its box or ends the process: a fault raised
+// after that point cannot be shown by the same means, so it just ends.
+bool g_ending = false;
 
 }  // namespace
 
@@ -14,8 +17,9 @@ void SetRuntimeErrorHandler(RuntimeErrorHandler handler) { g_handler = handler; 
 
 namespace {
 
-[[noreturn]] void RaiseWithFaultText(int code, const std::string& faultText)
+[[noreturn]] void RaiseWithFaultText(int code, const FaultText& faultText)
 {
+    if (g_ending) TerminateProgram(-1);
     // First put back what the interrupted work had moved (a set-aside link),
     // so that the user's files are whole while the box waits for a click.
     RunFaultUndos();
@@ -24,10 +28,11 @@ namespace {
     // mechanism's own box reports that second fault instead.
     if (g_handler != nullptr && !g_handlerRunning) {
         g_handlerRunning = true;
-        reported = g_handler(code, faultText.c_str()) != 0;
+        reported = g_handler(code, faultText.CStr()) != 0;
         g_handlerRunning = false;
     }
-    if (!reported) ShowMechanismFaultBox(ComposeMechanismBoxText(code, faultText));
+    g_ending = true;
+    if (!reported) ShowMechanismFaultBox(ComposeMechanismBoxText(code, faultText.View()).CStr());
     ClearExitRoutines();
     EndProgram(-1);
 }

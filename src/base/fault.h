@@ -2,11 +2,12 @@
 //
 // A fault carries a code, a message, a routine number and a position. Before
 // the process ends, the one registered handler gets the code and the fault
-// text; when nothing handled it, the mechanism shows a box of its own.
+// text; when nothing handled it, the mechanism shows a box of its own. The
+// mechanism itself allocates nothing, so that a fault raised because memory
+// ran out, even while the handler reports an earlier one, is still shown.
 #pragma once
 
 #include <source_location>
-#include <string>
 #include <string_view>
 
 #include "base/fault_text.h"
@@ -29,5 +30,6 @@ void SetRuntimeErrorHandler(RuntimeErrorHandler handler);
 
 [[noreturn]] void RaiseWindowFault(int windowId, std::string_view windowName);
 
-// Platform services the mechanism needs; each build supplies them.
-void ShowMechanismFaultBox(const std::string& text);
+// Platform services the mechanism needs; each build supplies them. Showing
+// the box must not allocate: it may report that memory ran out.
+void ShowMechanismFaultBox(const char* text);

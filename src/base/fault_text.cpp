@@ -1,5 +1,20 @@
 #include "base/fault_text.h"
 
+namespace {
+
+// The longest location line: CR LF, two numbers of 11 characters, ", ", CR LF.
+constexpr std::size_t kLocationRoom = 2 + 11 + 2 + 11 + 2;
+
+void AppendLocation(FaultText& text, int routine, int position)
+{
+    text.Append("\r\n");
+    text.AppendNumber(routine);
+    text.Append(", ");
+    text.AppendNumber(position);
+}
+
+}  // namespace
+
 std::string_view FaultMessage(int code)
 {
     switch (code) {
@@ -9,39 +24,42 @@ std::string_view FaultMessage(int code)
     }
 }
 
-std::string ComposeFaultText(std::string_view message, int routine, int position)
+FaultText ComposeFaultText(std::string_view message, int routine, int position)
 {
-    std::string text(message);
-    text += "\r\n";
-    text += std::to_string(routine);
-    text += ", ";
-    text += std::to_string(position);
-    text += "\r\n";
+    FaultText text;
+    text.Append(message, kLocationRoom);
+    AppendLocation(text, routine, position);
+    text.Append("\r\n");
     return text;
 }
 
-std::string ComposeMechanismBoxText(int code, std::string_view faultText)
+MechanismBoxText ComposeMechanismBoxText(int code, std::string_view faultText)
 {
     // The fault text already holds the message and the location line.
-    std::string text = "运行时错误，错误代码：";
-    text += std::to_string(code);
-    text += "\r\n";
-    text += faultText;
-    text += "程序将退出。";
+    constexpr std::string_view kClosing = "程序将退出。";
+    MechanismBoxText text;
+    text.Append("运行时错误，错误代码：");
+    text.AppendNumber(code);
+    text.Append("\r\n");
+    text.Append(faultText, kClosing.size());
+    text.Append(kClosing);
     return text;
 }
 
-std::string ComposeWindowFaultText(int windowId, std::string_view windowName)
+FaultText ComposeWindowFaultText(int windowId, std::string_view windowName)
 {
-    std::string text = ComposeFaultText("载入启动窗口失败", windowId, 0);
-    text.resize(text.size() - 2);  // the window's line goes before the closing CR LF
+    // The window's line goes between the location line and the closing CR LF.
+    constexpr std::string_view kUnknown = "\r\n未找到所指定的窗口";
+    FaultText text;
+    text.Append("载入启动窗口失败");
+    AppendLocation(text, windowId, 0);
     if (windowName.empty()) {
-        text += "\r\n未找到所指定的窗口";
+        text.Append(kUnknown);
     } else {
-        text += "\r\n\"";
-        text += windowName;
-        text += "\"";
+        text.Append("\r\n\"");
+        text.Append(windowName, 3);
+        text.Append("\"");
     }
-    text += "\r\n";
+    text.Append("\r\n");
     return text;
 }

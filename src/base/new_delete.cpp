@@ -4,21 +4,29 @@
 #include <cstdlib>
 #include <new>
 
-#include "base/exit_routines.h"
 #include "base/fault.h"
 
 namespace {
 
-bool g_reportingFailure = false;
+// Memory kept back from the start for reporting. When memory first runs out
+// it is given back, so that the report of that fault (its texts, the log
+// record) can still be made. Should the report run out again all the same,
+// the mechanism's own box, which needs no memory of ours, tells of it.
+constexpr std::size_t kReserveSize = 64 * 1024;
+void* g_reserve = std::malloc(kReserveSize);
+
+void ReleaseReserve()
+{
+    std::free(g_reserve);
+    g_reserve = nullptr;
+}
 
 void* Allocate(std::size_t size)
 {
     void* p = std::malloc(size == 0 ? 1 : size);
     if (p != nullptr) return p;
-    // Reporting needs a little memory itself; if that fails too there is
-    // nothing left to report with.
-    if (g_reportingFailure) TerminateProgram(-1);
-    g_reportingFailure = true;
+    ReleaseReserve();
+    // On the stack: composing the message must not allocate either.
     char message[64];
     std::snprintf(message, sizeof message, "分配 %zu 字节内存失败!", size);
     RaisePlatformFault(message);

@@ -7,9 +7,9 @@
 #include "base/exit_routines.h"
 #include "base/fault.h"
 
-void ShowMechanismFaultBox(const std::string& text)
+void ShowMechanismFaultBox(const char* text)
 {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputs(text, stderr);
     std::fflush(stderr);
 }
 

@@ -42,9 +42,9 @@ bool PathExists(const std::string& path)
     return search.IsValid();
 }
 
-void ShowMechanismFaultBox(const std::string& text)
+void ShowMechanismFaultBox(const char* text)
 {
-    ::MessageBoxA(nullptr, text.c_str(), "运行时错误", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    ::MessageBoxA(nullptr, text, "运行时错误", MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
 void ReleasePlatform()

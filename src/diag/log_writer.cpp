@@ -81,6 +81,31 @@ bool TakeTurn(HANDLE file, OVERLAPPED& turn)
     }
 }
 
+struct Appender {
+    UniqueHandle file;
+    bool canTakeTurns = false;
+};
+
+// Opens the log for appending. Locking a byte needs read or write data
+// access, so the first open asks for reading as well. A program that holds
+// the log shared for writing but not for reading, or a file the user may
+// append to but not read, refuses that: the record then goes through a plain
+// append, without a turn, rather than not at all.
+Appender OpenForAppending(const std::string& path)
+{
+    constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    Appender appender;
+    appender.file.Reset(::CreateFileA(path.c_str(), FILE_APPEND_DATA | FILE_READ_DATA, kShared,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    appender.canTakeTurns = appender.file.IsValid();
+    if (appender.file) return appender;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return appender;
+    appender.file.Reset(::CreateFileA(path.c_str(), FILE_APPEND_DATA, kShared, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return appender;
+}
+
 // One write of the whole record to a file opened for appending. Windows
 // moves to the end and writes in one step; where appending is emulated (as
 // under Wine) the two are separate, so two processes writing at once could
@@ -91,17 +116,15 @@ bool TakeTurn(HANDLE file, OVERLAPPED& turn)
 void AppendRecord(const std::string& path, const std::string& record)
 {
     if (path.empty()) return;
-    // Lock ranges need read or write data access; append alone is not enough.
-    UniqueHandle file(::CreateFileA(path.c_str(), FILE_APPEND_DATA | FILE_READ_DATA,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return;
+    const Appender appender = OpenForAppending(path);
+    if (!appender.file) return;
+    const HANDLE file = appender.file.Get();
     OVERLAPPED turn = {};
     turn.OffsetHigh = kTurnOffsetHigh;
-    const bool locked = TakeTurn(file.Get(), turn);
+    const bool locked = appender.canTakeTurns && TakeTurn(file, turn);
     DWORD written = 0;
-    ::WriteFile(file.Get(), record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
-    if (locked) ::UnlockFileEx(file.Get(), 0, 1, 0, &turn);
+    ::WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+    if (locked) ::UnlockFileEx(file, 0, 1, 0, &turn);
 }
 
 }  // namespace

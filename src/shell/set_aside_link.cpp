@@ -2,6 +2,44 @@
 
 #include <windows.h>
 
+#include <vector>
+
+#include "base/text.h"
+
+namespace {
+
+// A run replaces a link at most a few times; more names taken than this
+// means something else is filling the folder.
+constexpr unsigned kAsideAttempts = 100;
+
+// Set-aside links whose deletion failed, for one more try at the end.
+std::vector<std::string> g_leftovers;
+
+// "~" and the attempt in base 36, with lower-case letters.
+std::string AsideSuffix(unsigned attempt)
+{
+    std::string digits;
+    do {
+        digits += "0123456789abcdefghijklmnopqrstuvwxyz"[attempt % 36];
+        attempt /= 36;
+    } while (attempt != 0);
+    digits += '~';
+    return {digits.rbegin(), digits.rend()};
+}
+
+// Where the file name starts: after the last separator that is a character
+// of its own.
+std::size_t FileNameStart(const std::string& path)
+{
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < path.size(); i += text::CharLength(path, i)) {
+        if (path[i] == '\\' || path[i] == '/') start = i + 1;
+    }
+    return start;
+}
+
+}  // namespace
+
 OldLink InspectOldLink(const std::string& linkPath)
 {
     const DWORD attributes = ::GetFileAttributesA(linkPath.c_str());
@@ -18,28 +56,71 @@ OldLink InspectOldLink(const std::string& linkPath)
     return OldLink::Movable;
 }
 
+std::string AsidePathFor(const std::string& linkPath, unsigned attempt)
+{
+    const std::string suffix = AsideSuffix(attempt);
+    const std::size_t nameStart = FileNameStart(linkPath);
+    if (linkPath.size() - nameStart < suffix.size()) return {};
+    // The start of the name, cut between characters.
+    const std::size_t room = linkPath.size() - suffix.size();
+    std::size_t end = nameStart;
+    while (end < room && end + text::CharLength(linkPath, end) <= room) {
+        end += text::CharLength(linkPath, end);
+    }
+    return linkPath.substr(0, end) + suffix;
+}
+
 SetAsideLink::SetAsideLink(const std::string& linkPath) : linkPath_(linkPath)
 {
     const OldLink old = InspectOldLink(linkPath);
-    if (old != OldLink::Movable) {
+    if (old == OldLink::Movable) {
+        ready_ = MoveAside();
+    } else {
         ready_ = old == OldLink::None;
-        return;
     }
-    asidePath_ = linkPath + ".old-" + std::to_string(::GetCurrentProcessId());
-    ready_ = ::MoveFileExA(linkPath.c_str(), asidePath_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-    if (!ready_) asidePath_.clear();
 }
 
-SetAsideLink::~SetAsideLink()
+SetAsideLink::~SetAsideLink() { PutBack(); }
+
+// Takes the first set-aside name that is free. The move never replaces
+// anything: a file of that name may be the user's own, or another run's
+// set-aside link.
+bool SetAsideLink::MoveAside()
+{
+    for (unsigned attempt = 0; attempt < kAsideAttempts; ++attempt) {
+        std::string aside = AsidePathFor(linkPath_, attempt);
+        if (aside.empty()) return false;
+        if (::MoveFileExA(linkPath_.c_str(), aside.c_str(), 0)) {
+            asidePath_ = std::move(aside);
+            return true;
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return false;
+    }
+    return false;
+}
+
+void SetAsideLink::PutBack() noexcept
 {
     // Over whatever a failed save may have left at the link's name.
     if (!asidePath_.empty()) {
         ::MoveFileExA(asidePath_.c_str(), linkPath_.c_str(), MOVEFILE_REPLACE_EXISTING);
+        asidePath_.clear();
     }
 }
 
 void SetAsideLink::Discard()
 {
-    if (!asidePath_.empty()) ::DeleteFileA(asidePath_.c_str());
+    if (asidePath_.empty()) return;
+    // No longer ours to put back, even if remembering it runs out of memory:
+    // the new link is saved.
+    std::string aside = std::move(asidePath_);
     asidePath_.clear();
+    if (!::DeleteFileA(aside.c_str())) g_leftovers.push_back(std::move(aside));
+}
+
+void DeleteLeftoverOldLinks()
+{
+    for (const std::string& path : g_leftovers) ::DeleteFileA(path.c_str());
+    g_leftovers.clear();
 }

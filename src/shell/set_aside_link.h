@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/fault_undo.h"
+
 // What stands at a link's path before a new link is written there.
 enum class OldLink {
     None,        // nothing: the name is free
@@ -16,11 +18,20 @@ enum class OldLink {
 // Only looks: nothing is moved or changed.
 OldLink InspectOldLink(const std::string& linkPath);
 
-// Moves whatever lies at linkPath to <linkPath>.old-<process id> in the same
-// folder, and puts it back when destroyed unless Discard was called once the
-// replacement was saved. A folder or a read-only file is not moved: it could
-// never be deleted, so it cannot be replaced either. Nor is a path whose
-// attributes cannot be read: what is there is unknown.
+// The name the old link at linkPath takes while it is set aside, at the given
+// attempt (0, 1, ...): in the same folder, the start of the link's file name
+// followed by "~" and the attempt in base 36. It is never longer than the
+// link path, so it fits wherever the link fits, and never ends in ".lnk", so
+// one left behind is no second shortcut. Empty when the link's name leaves
+// no room for the attempt's digits.
+std::string AsidePathFor(const std::string& linkPath, unsigned attempt);
+
+// Moves whatever lies at linkPath to a free set-aside name in the same folder
+// (AsidePathFor), and puts it back when destroyed unless Discard was called
+// once the replacement was saved. A run-time fault, which ends the process
+// without unwinding, puts it back too. A folder or a read-only file is not
+// moved: it could never be deleted, so it cannot be replaced either. Nor is a
+// path whose attributes cannot be read: what is there is unknown.
 class SetAsideLink {
 public:
     explicit SetAsideLink(const std::string& linkPath);
@@ -31,11 +42,35 @@ public:
     // False when something is in the way that could not be moved.
     bool Ready() const { return ready_; }
 
-    // The replacement is saved: the old link goes for good.
+    // Where the old link lies now; empty when nothing was set aside.
+    const std::string& AsidePath() const { return asidePath_; }
+
+    // The replacement is saved: the old link goes for good. One that cannot
+    // be deleted now (another program has it open) is tried again by
+    // DeleteLeftoverOldLinks.
     void Discard();
 
 private:
+    // Puts the old link back when a fault ends the run. It is made after the
+    // paths and goes before them, so it never sees them half made.
+    class PutBackOnFault : public FaultUndo {
+    public:
+        explicit PutBackOnFault(SetAsideLink& owner) : owner_(owner) {}
+        void Undo() noexcept override { owner_.PutBack(); }
+
+    private:
+        SetAsideLink& owner_;
+    };
+
+    bool MoveAside();
+    void PutBack() noexcept;
+
     std::string linkPath_;
     std::string asidePath_;
     bool ready_ = true;
+    PutBackOnFault putBackOnFault_{*this};
 };
+
+// Deletes the set-aside links that could not be deleted when their
+// replacements were saved; the job calls it once its sections are done.
+void DeleteLeftoverOldLinks();

@@ -42,17 +42,19 @@ def gbk(text):
 
 
 @contextlib.contextmanager
-def file_held(bed, win_file, lock_all=False, timeout=30):
+def file_held(bed, win_file, lock_all=False, timeout=30, how=None):
     """Another program holds `win_file` (a Windows path on a mapped drive,
     made if missing) for the length of the block: open with no sharing, or
-    with `lock_all` open shared with every byte locked."""
+    with `lock_all` open shared with every byte locked, or as `how` names
+    ("write-shared": open for writing, shared for writing only)."""
+    how = how or ("lock-all" if lock_all else None)
     win_dir = str(PureWindowsPath(win_file).parent)
     folder = bed.unix_path(win_dir)
     holder = place(helper("file_holder.exe"), folder)
     ready, stop = folder / "file_holder.ready", folder / "file_holder.stop"
     job = bed.start(bed.win_path(holder),
                     [win_file, bed.win_path(ready), f"{win_dir}\\{stop.name}",
-                     str(timeout * 4 * 1000)] + (["lock-all"] if lock_all else []))
+                     str(timeout * 4 * 1000)] + ([how] if how else []))
     deadline = time.monotonic() + timeout
     while not ready.exists():
         if job.popen.poll() is not None or time.monotonic() > deadline:

@@ -32,6 +32,7 @@ _SAVE = re.compile(r'WshShortcut_Save \(')
 _NOTICE = re.compile(r"^([0-9a-f]+):[0-9a-f]+:trace:shell:SHChangeNotify "
                      r"\((0x\w+),(0x\w+),(\w+),(\w+)\)$", re.M)
 _DESKTOP_ENTRY_SUFFIX = ".desktop"
+SET_ASIDE_NAME = re.compile(r".*~[0-9a-z]+")
 
 
 # config.ini keys of the three candidates, each with its icon.
@@ -294,8 +295,10 @@ class Scene:
                       if before.get(p) != after.get(p))
 
     def set_aside_links(self):
-        """Old links moved aside (<link>.old-<pid>) and left behind."""
-        return sorted(p.name for p in self.desktop().glob("*.old-*"))
+        """Old links moved aside (the start of the link's name, "~" and a
+        number in base 36) and left behind."""
+        return sorted(p.name for p in self.desktop().iterdir()
+                      if SET_ASIDE_NAME.fullmatch(p.name))
 
     def links(self):
         """Names of the .lnk files on the desktop, sorted."""

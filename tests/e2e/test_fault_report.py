@@ -180,11 +180,25 @@ def test_fault_before_the_handler_gets_the_mechanisms_box_and_no_log(bed, apps):
     assert not (apps / "logs").exists()
 
 
-def test_fault_inside_the_reporter_gets_the_mechanisms_box(bed, apps):
+def test_memory_running_out_is_reported_on_the_reserve(bed, apps):
+    # Address space and heap used up: the report's texts, its record and its
+    # box get by on the reserve given back when memory first ran out.
+    seen = raise_fault(bed, apps, ["out-of-memory"], REPORT_CAPTION)
+    expected = gbk(f"ErrorCode:  0\r\nErrorNote:  分配 4096 字节内存失败!\r\n0, 0\r\n\r\n"
+                   f"Path:  {seen['exe']}\r\nOS: 未知 , 0 , X64\r\n\r\n")
+    assert seen["box"] == box_text(expected, seen)
+    [(_, rest)] = log_records(apps / ERROR_LOG_NAME)
+    assert rest == short_header(seen) + expected + b"\r\n"
+
+
+@pytest.mark.parametrize("args", [["in-handler"], ["out-of-memory", "job"]])
+def test_fault_inside_the_reporter_gets_the_mechanisms_box(bed, apps, args):
     # The probe leaves no room for a block the size of the exe, which the
     # report's log header reads whole for its digest: the report's own
-    # allocation fails while the handler runs.
-    seen = raise_fault(bed, apps, ["in-handler"], MECHANISM_CAPTION)
+    # allocation fails while the handler runs. With "out-of-memory" the first
+    # fault is memory running out too: the report gets that far on the
+    # reserve given back, and the mechanism's box needs no memory at all.
+    seen = raise_fault(bed, apps, args, MECHANISM_CAPTION)
     size = (apps / "report_probe.exe").stat().st_size
     assert seen["box"] == gbk(f"运行时错误，错误代码：0\r\n分配 {size} 字节内存失败!\r\n0, 0\r\n"
                               "程序将退出。")

@@ -93,6 +93,21 @@ def test_a_log_held_by_another_program_loses_its_records_not_the_links(bed, scen
             found + [b"tPath: E:\\Other\\other.exe cIco: "])
 
 
+def test_a_log_another_program_writes_to_still_gets_every_record(bed, scene):
+    # The other program shares writing but not reading: an open that asks
+    # to read too is refused, a plain append is not.
+    log = scene.log_path()
+    with file_held(bed, bed.win_path(scene.folder) + "\\" + log.name, how="write-shared"):
+        scene.run_sealed(TIMEOUT)
+
+    assert_both_links(scene.desktop())
+    records = [RECORD.fullmatch(line) for line in scene.log_lines()]
+    assert all(records)
+    assert [r.group(2) for r in records] == [
+        b"cIco old : ", b"cIco new : ", b"tPath: E:\\Apps\\tool.exe cIco: ",
+        b"cIco old : ", b"cIco new : ", b"tPath: E:\\Other\\other.exe cIco: "]
+
+
 @pytest.mark.parametrize("kind", ["held", "folder"])
 def test_a_config_that_cannot_be_read_is_no_config(bed, scene, kind):
     config = scene.folder / "config.ini"

@@ -25,32 +25,53 @@ bool LocationLineReads(std::string_view tail, int routine, int position)
            readRoutine == routine && readPosition == position;
 }
 
+// A text cut to fit keeps a start of the original that ends between two
+// characters; one that fits is whole.
+bool IsKeptStart(std::string_view kept, std::string_view original)
+{
+    if (!original.starts_with(kept)) return false;
+    std::size_t at = 0;
+    while (at < kept.size()) at += text::CharLength(original, at);
+    return at == kept.size();
+}
+
 void CheckFaultText(std::string_view message, int routine, int position, int code)
 {
-    const std::string text = ComposeFaultText(message, routine, position);
-    FUZZ_CHECK(text.starts_with(message));
-    FUZZ_CHECK(text.compare(message.size(), 2, "\r\n") == 0);
-    FUZZ_CHECK(LocationLineReads(std::string_view(text).substr(message.size() + 2), routine, position));
+    const FaultText fault = ComposeFaultText(message, routine, position);
+    const std::string_view text = fault.View();
+    FUZZ_CHECK(text.size() <= kFaultTextRoom && text.data()[text.size()] == '\0');
+    const std::size_t end = text.rfind("\r\n", text.size() - 3);
+    FUZZ_CHECK(end != std::string_view::npos);
+    const std::string_view kept = text.substr(0, end);
+    // The location line is never cut; the message only when it must be.
+    FUZZ_CHECK(LocationLineReads(text.substr(end + 2), routine, position));
+    // 28: room for the longest location line; a cut may leave one byte more.
+    FUZZ_CHECK(kept.size() == message.size() || kept.size() + 1 >= kFaultTextRoom - 28);
+    FUZZ_CHECK(IsKeptStart(kept, message));
 
-    const std::string box = ComposeMechanismBoxText(code, text);
-    FUZZ_CHECK(box.find(std::to_string(code) + "\r\n" + text) != std::string::npos);
+    const MechanismBoxText box = ComposeMechanismBoxText(code, text);
+    FUZZ_CHECK(box.View().find(std::to_string(code) + "\r\n" + std::string(text)) !=
+               std::string_view::npos);
     FUZZ_CHECK(!FaultMessage(code).empty() == (code == kFaultIndexAboveCount || code == kFaultIndexBelowOne));
 }
 
 void CheckWindowFaultText(int windowId, std::string_view name)
 {
     // The window's line sits between the location line and the closing CR LF.
-    const std::string text = ComposeWindowFaultText(windowId, name);
+    const FaultText fault = ComposeWindowFaultText(windowId, name);
+    const std::string_view text = fault.View();
     const std::string location = "\r\n" + std::to_string(windowId) + ", 0\r\n";
     const std::size_t at = text.find(location);
     FUZZ_CHECK(at != std::string::npos);
     FUZZ_CHECK(text.ends_with("\r\n"));
     const std::string_view line =
-        std::string_view(text).substr(at + location.size(), text.size() - at - location.size() - 2);
+        text.substr(at + location.size(), text.size() - at - location.size() - 2);
     if (name.empty()) {
         FUZZ_CHECK(!line.empty() && line.front() != '"');
     } else {
-        FUZZ_CHECK(line == "\"" + std::string(name) + "\"");
+        FUZZ_CHECK(line.size() >= 2 && line.front() == '"' && line.back() == '"');
+        FUZZ_CHECK(IsKeptStart(line.substr(1, line.size() - 2), name));
+        FUZZ_CHECK(line.size() == name.size() + 2 || text.size() + 1 >= kFaultTextRoom);
     }
 }
 
@@ -97,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckFaultText(message, routine, position, code);
     CheckWindowFaultText(routine, windowName);
-    CheckReport(code, ComposeFaultText(message, routine, position), exePath, osName, osCode,
+    CheckReport(code, ComposeFaultText(message, routine, position).View(), exePath, osName, osCode,
                 wow64, runDirectory);
     return 0;
 }

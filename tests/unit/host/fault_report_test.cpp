@@ -8,8 +8,8 @@ namespace {
 
 TEST(FaultReport, IndexFaultOnSixtyFourBitWindows7)
 {
-    const std::string faultText = ComposeFaultText(FaultMessage(kFaultIndexAboveCount), 17, 291);
-    EXPECT_EQ(ComposeFaultReport(1, faultText, "D:\\Apps\\Restore.exe", "Win7", 9, true),
+    const FaultText faultText = ComposeFaultText(FaultMessage(kFaultIndexAboveCount), 17, 291);
+    EXPECT_EQ(ComposeFaultReport(1, faultText.View(), "D:\\Apps\\Restore.exe", "Win7", 9, true),
               "ErrorCode:  1\r\n"
               "ErrorNote:  数组成员引用下标超出定义范围\r\n"
               "17, 291\r\n"

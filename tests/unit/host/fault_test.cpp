@@ -39,10 +39,28 @@ void ExitRoutineB() { Say("exit B"); }
 
 TEST(Fault, FaultTextShape)
 {
-    EXPECT_EQ(ComposeFaultText("m", 17, 291), "m\r\n17, 291\r\n");
-    EXPECT_EQ(ComposeFaultText("", -1, 0), "\r\n-1, 0\r\n");
+    EXPECT_EQ(ComposeFaultText("m", 17, 291).View(), "m\r\n17, 291\r\n");
+    EXPECT_EQ(ComposeFaultText("", -1, 0).View(), "\r\n-1, 0\r\n");
     EXPECT_EQ(FaultMessage(kFaultIndexBelowOne), "数组成员引用下标必须大于等于1");
     EXPECT_EQ(FaultMessage(kFaultIndexAboveCount), "数组成员引用下标超出定义范围");
+}
+
+TEST(Fault, TooLongAMessageIsCutBetweenCharactersBeforeTheLocation)
+{
+    // Two-byte characters, then one more byte: no cut can fall on a
+    // character's start by luck.
+    const std::string message = "a" + std::string(3000, '\xB9');
+    const FaultText text = ComposeFaultText(message, -2147483647 - 1, -2147483647 - 1);
+    const std::string_view location = "\r\n-2147483648, -2147483648\r\n";
+    ASSERT_TRUE(text.View().ends_with(location));
+    const std::string_view kept = text.View().substr(0, text.View().size() - location.size());
+    EXPECT_EQ(kept.size() % 2, 1u);
+    EXPECT_EQ(kept, std::string_view(message).substr(0, kept.size()));
+    EXPECT_GE(text.View().size(), kFaultTextRoom - 1);
+    EXPECT_LE(text.View().size(), kFaultTextRoom);
+
+    const MechanismBoxText box = ComposeMechanismBoxText(0, text.View());
+    EXPECT_TRUE(box.View().ends_with(std::string(location) + "程序将退出。"));
 }
 
 TEST(FaultDeathTest, IndexBelowOneNamesRoutineAndLine)
@@ -119,6 +137,30 @@ TEST(FaultDeathTest, FailedAllocationIsCodeZeroWithTheSize)
     EXPECT_EXIT(allocate(), testing::ExitedWithCode(255),
                 "handler 0 \\[分配 " + std::to_string(static_cast<std::size_t>(-1) / 2) +
                     " 字节内存失败!\r\n0, 0\r\n\\]");
+}
+
+int AllocatingHandler(int code, const char* faultText)
+{
+    ReportingHandler(code, faultText);
+    volatile std::size_t huge = static_cast<std::size_t>(-1) / 4;
+    char* p = new char[huge];
+    std::printf("%p\n", static_cast<void*>(p));
+    return 1;
+}
+
+TEST(FaultDeathTest, MemoryRunningOutAgainInTheHandlerStillShowsTheBox)
+{
+    auto allocate = [] {
+        SetRuntimeErrorHandler(AllocatingHandler);
+        volatile std::size_t huge = static_cast<std::size_t>(-1) / 2;
+        char* p = new char[huge];
+        std::printf("%p\n", static_cast<void*>(p));
+    };
+    // The handler got the first; the mechanism's box tells of the second.
+    EXPECT_EXIT(allocate(), testing::ExitedWithCode(255),
+                "handler 0 .*\n运行时错误，错误代码：0\r\n分配 " +
+                    std::to_string(static_cast<std::size_t>(-1) / 4) +
+                    " 字节内存失败!\r\n0, 0\r\n程序将退出。$");
 }
 
 TEST(ExitRoutinesDeathTest, EndProgramRunsEachOnceInOrder)

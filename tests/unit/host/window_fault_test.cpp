@@ -22,7 +22,7 @@ TEST(WindowFault, TextNamesTheWindowOrSaysNoneIsKnown)
         {27, "a b", "载入启动窗口失败\r\n27, 0\r\n\"a b\"\r\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ComposeWindowFaultText(c.windowId, c.windowName), c.text)
+        EXPECT_EQ(ComposeWindowFaultText(c.windowId, c.windowName).View(), c.text)
             << c.windowId << " " << c.windowName;
     }
 }
@@ -40,7 +40,7 @@ TEST(WindowFaultDeathTest, RaisedAsCodeZeroWithThatText)
         RaiseWindowFault(1, "窗口");
     };
     EXPECT_EXIT(raise(), testing::ExitedWithCode(255),
-                "^handler 0 \\[" + ComposeWindowFaultText(1, "窗口") + "\\]\n$");
+                "^handler 0 \\[" + std::string(ComposeWindowFaultText(1, "窗口").View()) + "\\]\n$");
 }
 
 }  // namespace

@@ -186,6 +186,50 @@ TEST_F(Writer, SetAsideLinkComesBackUnlessDiscarded)
     EXPECT_EQ(DesktopEntries("writer test"), std::vector<std::string>{"writer test.lnk"});
 }
 
+TEST(AsidePathFor, StartOfTheNameAndTheAttemptNeverLongerThanTheLink)
+{
+    struct Case {
+        const char* link;
+        unsigned attempt;
+        const char* aside;
+    };
+    const Case cases[] = {
+        {"C:\\Desk\\Tool.lnk", 0, "C:\\Desk\\Tool.l~0"},
+        {"C:\\Desk\\Tool.lnk", 35, "C:\\Desk\\Tool.l~z"},
+        {"C:\\Desk\\Tool.lnk", 36, "C:\\Desk\\Tool.~10"},
+        {"C:\\Desk\\.lnk", 0, "C:\\Desk\\.l~0"},
+        {"Tool.lnk", 1, "Tool.l~1"},
+        // A two-byte character is cut whole, never in half.
+        {"C:\\Desk\\\xB9\xA4\xBE\xDF", 0, "C:\\Desk\\\xB9\xA4~0"},
+        {"C:\\Desk\\\xB9\xA4\xBE\xDF", 36, "C:\\Desk\\~10"},
+        // The second byte 0x5C is no separator: the name has room for "~0".
+        {"C:\\Desk\\\x95\x5C", 0, "C:\\Desk\\~0"},
+        {"C:/Desk/ab", 0, "C:/Desk/~0"},
+        // Never into the folder: no room, no name.
+        {"C:\\Desk\\a", 0, ""},
+        {"C:\\Desk\\ab", 36, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AsidePathFor(c.link, c.attempt), c.aside) << c.link << " " << c.attempt;
+    }
+}
+
+TEST_F(Writer, SetAsideNeverReplacesAFileOfItsName)
+{
+    WriteFile(link_, "old link");
+    const std::string taken = AsidePathFor(link_, 0);
+    WriteFile(taken, "the user's own file");
+    {
+        SetAsideLink aside(link_);
+        ASSERT_TRUE(aside.Ready());
+        EXPECT_EQ(aside.AsidePath(), AsidePathFor(link_, 1));
+        EXPECT_EQ(ReadFile(aside.AsidePath()), "old link");
+    }
+    EXPECT_EQ(ReadFile(taken), "the user's own file");
+    EXPECT_EQ(ReadFile(link_), "old link");
+    ::DeleteFileA(taken.c_str());
+}
+
 TEST_F(Writer, NothingToSetAsideIsReady)
 {
     SetAsideLink aside(link_);
