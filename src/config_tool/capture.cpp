@@ -1,10 +1,376 @@
 #include "config_tool/capture.h"
 
-#include "config_tool/arguments.h"
-#include "config_tool/console.h"
+#include <windows.h>
 
-int RunCapture(const std::string&, bool)
+#include <string>
+#include <vector>
+
+#include "app/config_encoding.h"
+#include "app/config_reading.h"
+#include "app/probe.h"
+#include "base/routine_ids.h"
+#include "base/text.h"
+#include "base/win_handles.h"
+#include "config_tool/arguments.h"
+#include "config_tool/capture_text.h"
+#include "config_tool/console.h"
+#include "config_tool/desktop_links.h"
+#include "shell/path_parts.h"
+#include "shell/shortcut_writer.h"
+
+namespace {
+
+// What became of one desktop shortcut.
+struct Outcome {
+    std::string linkName;              // its file name, for people
+    CapturedSection section;           // when added
+    std::string skipReason;            // when skipped
+    std::string alreadyIn;             // the section that makes it already
+    std::vector<std::string> warnings;
+};
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
-    PrintError("capture 还不能用");
+    return a.size() == b.size() && text::Find(a, b, 0, text::Case::IgnoreAscii) == 0;
+}
+
+// The text in the ANSI code page, the one the profile routines hand the
+// program; false when a character has no place there.
+bool ToAnsi(const std::wstring& wide, std::string& ansi)
+{
+    ansi.clear();
+    if (wide.empty()) return true;
+    const int size = static_cast<int>(wide.size());
+    const int bytes = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return false;
+    ansi.assign(bytes, '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, ansi.data(), bytes, nullptr, nullptr);
+    const int units = ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, nullptr, 0);
+    std::wstring back(units, L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, back.data(), units);
+    return back == wide;
+}
+
+std::wstring ToWide(const std::string& ansi, unsigned codePage = CP_ACP)
+{
+    if (ansi.empty()) return {};
+    const int size = static_cast<int>(ansi.size());
+    const int units = ::MultiByteToWideChar(codePage, 0, ansi.data(), size, nullptr, 0);
+    std::wstring wide(units, L'\0');
+    ::MultiByteToWideChar(codePage, 0, ansi.data(), size, wide.data(), units);
+    return wide;
+}
+
+std::string ToUtf8(const std::wstring& wide)
+{
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(bytes, '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), bytes, nullptr, nullptr);
+    return utf8;
+}
+
+bool IsDrivePath(const std::string& path)
+{
+    return path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') ||
+                                (path[0] >= 'a' && path[0] <= 'z')) &&
+           path[1] == ':' && path[2] == '\\';
+}
+
+std::string WithoutTrailingBackslash(std::string path)
+{
+    if (text::EndsWithCharacter(path, '\\')) path.pop_back();
+    return path;
+}
+
+// What config.ini makes already: each link path with its section.
+struct KnownLink {
+    std::string linkPath;
+    std::string section;
+};
+
+struct ConfigState {
+    std::string bytes;
+    bool exists = false;
+    ConfigEncoding encoding = ConfigEncoding::Ansi;
+    std::vector<std::string> sections;
+    std::vector<KnownLink> links;
+};
+
+const KnownLink* FindKnown(const std::vector<KnownLink>& links, const std::string& linkPath)
+{
+    for (const KnownLink& link : links) {
+        if (EqualIgnoringAsciiCase(link.linkPath, linkPath)) return &link;
+    }
+    return nullptr;
+}
+
+// The file as it stands, read with no write allowed to others meanwhile:
+// one that another program holds open for writing is not touched.
+enum class ReadResult { Read, Missing, Refused };
+
+ReadResult ReadConfig(const std::string& configPath, ConfigState& state)
+{
+    UniqueHandle file(::CreateFileA(configPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return ReadResult::Missing;
+        return ReadResult::Refused;
+    }
+    char chunk[1 << 16];
+    DWORD read = 0;
+    while (::ReadFile(file.Get(), chunk, sizeof chunk, &read, nullptr) && read > 0) {
+        state.bytes.append(chunk, read);
+    }
+    state.exists = true;
+    return ReadResult::Read;
+}
+
+void LearnSections(const std::string& configPath, ConfigState& state)
+{
+    const ConfigFile config(configPath);
+    const TextArray names = ReadSectionNames(config.ReadPath());
+    for (int i = 1; i <= names.Count(); ++i) {
+        const std::string& section = names.At(i, kRoutineTestHelper);
+        state.sections.push_back(section);
+        const std::string name = ReadValue(config.ReadPath(), section, "名称");
+        state.links.push_back({LinkPathFor(ShortcutLinkName(name)), section});
+    }
+}
+
+Outcome Capture(const DesktopLink& link, ConfigState& state)
+{
+    Outcome outcome;
+    if (!ToAnsi(link.fileName, outcome.linkName)) outcome.linkName = ToUtf8(link.fileName);
+    std::string fileName;
+    if (!ToAnsi(link.fileName, fileName)) {
+        outcome.skipReason = "名称里有 GBK 里没有的字符";
+        return outcome;
+    }
+    if (!link.loaded) {
+        outcome.skipReason = "读不了这个快捷方式";
+        return outcome;
+    }
+    if (link.advertised) {
+        outcome.skipReason = "这是安装程序的“播发”快捷方式，没有普通的目标路径";
+        return outcome;
+    }
+    if (link.target.empty()) {
+        outcome.skipReason = "它指向的不是文件或文件夹（控制面板、网址之类的外壳项目）";
+        return outcome;
+    }
+    CapturedSection& s = outcome.section;
+    std::wstring icon = link.iconPath;
+    if (!ToAnsi(link.target, s.path) || !ToAnsi(link.arguments, s.arguments) ||
+        !ToAnsi(icon, s.icon)) {
+        outcome.skipReason = "目标、参数或图标里有 GBK 里没有的字符";
+        return outcome;
+    }
+    if (!IsDrivePath(s.path)) {
+        outcome.skipReason = "目标 " + s.path + " 不是以盘符开头的路径，Restore.exe 找不到它";
+        return outcome;
+    }
+    if (!FitsOnOneLine(s.arguments)) {
+        outcome.skipReason = "参数里有换行，config.ini 的一行写不下";
+        return outcome;
+    }
+    s.name = NameForLinkFile(fileName);
+    const std::string linkPath = LinkPathFor(ShortcutLinkName(s.name));
+    std::string desktop;
+    ToAnsi(UserDesktopFolder(), desktop);
+    const std::string wanted = desktop + fileName;
+    if (!EqualIgnoringAsciiCase(linkPath, wanted)) {
+        outcome.skipReason = "没有一个“名称”能让 Restore.exe 建出同名的快捷方式";
+        return outcome;
+    }
+    if (const KnownLink* known = FindKnown(state.links, linkPath)) {
+        outcome.alreadyIn = known->section;
+        return outcome;
+    }
+    if (!s.icon.empty() && link.iconIndex != 0) {
+        outcome.warnings.push_back("图标 " + s.icon + " 用的是第 " + std::to_string(link.iconIndex) +
+                                   " 个图标，Restore.exe 只能用文件里的第一个图标");
+    }
+    std::string linkWorkdir;
+    ToAnsi(link.workingDirectory, linkWorkdir);
+    if (!linkWorkdir.empty() && !EqualIgnoringAsciiCase(WithoutTrailingBackslash(linkWorkdir),
+                                                        WithoutTrailingBackslash(ParentDirectoryOf(s.path)))) {
+        outcome.warnings.push_back("起始位置 " + linkWorkdir + " 会变成目标所在的文件夹 " +
+                                   ParentDirectoryOf(s.path));
+    }
+    std::string title = fileName;
+    if (title.size() >= 4 && EqualIgnoringAsciiCase(title.substr(title.size() - 4), ".lnk")) {
+        title.resize(title.size() - 4);
+    }
+    s.section = UniqueSectionName(title, state.sections);
+    state.sections.push_back(s.section);
+    state.links.push_back({linkPath, s.section});
+    return outcome;
+}
+
+// The appended text in the file's own encoding; a file that does not end
+// in a line break gets one first.
+std::string Encoded(const std::string& ansiText, const ConfigState& state)
+{
+    const std::string& old = state.bytes;
+    switch (state.encoding) {
+    case ConfigEncoding::Utf16Le: {
+        std::string out;
+        const bool endsInBreak = old.size() <= 2 || (old[old.size() - 2] == '\n' && old.back() == '\0');
+        const std::wstring wide = ToWide((endsInBreak ? "" : "\r\n") + ansiText);
+        for (const wchar_t unit : wide) {
+            out += static_cast<char>(unit & 0xFF);
+            out += static_cast<char>((unit >> 8) & 0xFF);
+        }
+        return out;
+    }
+    case ConfigEncoding::Utf8:
+    case ConfigEncoding::Utf8Bom: {
+        const bool endsInBreak = old.empty() || old.back() == '\n';
+        return ToUtf8(ToWide((endsInBreak ? "" : "\r\n") + ansiText));
+    }
+    case ConfigEncoding::Ansi:
+    case ConfigEncoding::Utf16Be:
+        break;
+    }
+    const bool endsInBreak = old.empty() || old.back() == '\n';
+    return (endsInBreak ? "" : "\r\n") + ansiText;
+}
+
+std::string EncodingName(const ConfigState& state)
+{
+    if (!state.exists) return "新文件，GBK";
+    switch (state.encoding) {
+    case ConfigEncoding::Ansi: return "GBK";
+    case ConfigEncoding::Utf16Le: return "UTF-16LE";
+    case ConfigEncoding::Utf16Be: return "UTF-16BE";
+    case ConfigEncoding::Utf8Bom: return "UTF-8，带标记";
+    case ConfigEncoding::Utf8: return "UTF-8";
+    }
+    return "GBK";
+}
+
+bool WriteWhole(const std::string& path, const std::string& bytes)
+{
+    UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+        if (!::WriteFile(file.Get(), bytes.data() + done, chunk, &written, nullptr) || written == 0) {
+            return false;
+        }
+        done += written;
+    }
+    return ::FlushFileBuffers(file.Get()) != 0;
+}
+
+// Every new value must come back through the program's own reading.
+bool ReadsBack(const std::string& path, const std::vector<Outcome>& outcomes)
+{
+    const ConfigFile config(path);
+    for (const Outcome& outcome : outcomes) {
+        const CapturedSection& s = outcome.section;
+        if (s.section.empty()) continue;
+        const ShortcutEntry entry = ReadShortcutEntry(config.ReadPath(), s.section);
+        if (entry.Name != s.name || entry.Path != s.path || entry.PathIcon != s.icon ||
+            entry.Arguments != s.arguments) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Old bytes and new sections into a file beside config.ini, read back, then
+// put in config.ini's place in one step: a failure anywhere leaves the old
+// file as it was.
+bool AppendSections(const std::string& configPath, const ConfigState& state,
+                    const std::vector<Outcome>& outcomes, std::string& why)
+{
+    std::string text;
+    for (const Outcome& outcome : outcomes) {
+        if (outcome.section.section.empty()) continue;
+        if (!text.empty() || !state.bytes.empty()) text += "\r\n";
+        text += SectionText(outcome.section);
+    }
+    const std::string temp = configPath + ".capture-" + std::to_string(::GetCurrentProcessId());
+    if (!WriteWhole(temp, state.bytes + Encoded(text, state))) {
+        ::DeleteFileA(temp.c_str());
+        why = "在 config.ini 旁边写不了临时文件";
+        return false;
+    }
+    if (!ReadsBack(temp, outcomes)) {
+        ::DeleteFileA(temp.c_str());
+        why = "写进去的值读回来不一样";
+        return false;
+    }
+    if (!::MoveFileExA(temp.c_str(), configPath.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ::DeleteFileA(temp.c_str());
+        why = "替换不了 config.ini";
+        return false;
+    }
+    return true;
+}
+
+int Refuse(const std::string& configPath, const std::string& why)
+{
+    PrintError("没有改动 " + configPath + "：" + why + "。");
     return kExitFailed;
+}
+
+}  // namespace
+
+int RunCapture(const std::string& configPath, bool publicDesktop)
+{
+    ConfigState state;
+    const ReadResult read = ReadConfig(configPath, state);
+    if (read == ReadResult::Refused) return Refuse(configPath, "读不了它（被别的程序占用，或者它是文件夹？）");
+    if (state.exists) {
+        const DWORD attributes = ::GetFileAttributesA(configPath.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            return Refuse(configPath, "它是只读的");
+        }
+        state.encoding = DetectConfigEncoding(state.bytes);
+        if (state.encoding == ConfigEncoding::Utf16Be) {
+            return Refuse(configPath, "它是 UTF-16BE 编码，Restore.exe 读不了");
+        }
+        LearnSections(configPath, state);
+    }
+
+    std::vector<Outcome> outcomes;
+    for (const DesktopLink& link : ReadDesktopLinks(publicDesktop)) {
+        outcomes.push_back(Capture(link, state));
+    }
+    int added = 0, already = 0, skipped = 0, warnings = 0;
+    for (const Outcome& outcome : outcomes) {
+        if (!outcome.section.section.empty() && outcome.skipReason.empty() && outcome.alreadyIn.empty()) ++added;
+        if (!outcome.alreadyIn.empty()) ++already;
+        if (!outcome.skipReason.empty()) ++skipped;
+        warnings += static_cast<int>(outcome.warnings.size());
+    }
+    if (added > 0) {
+        std::string why;
+        if (!AppendSections(configPath, state, outcomes, why)) return Refuse(configPath, why);
+    }
+
+    PrintLine("config.ini：" + configPath + "（" + EncodingName(state) + "）");
+    for (const Outcome& outcome : outcomes) {
+        if (!outcome.skipReason.empty()) {
+            PrintLine("跳过 " + outcome.linkName + "：" + outcome.skipReason);
+        } else if (!outcome.alreadyIn.empty()) {
+            PrintLine("已经有了 " + outcome.linkName + "：节 [" + outcome.alreadyIn + "] 会建它");
+        } else {
+            PrintLine("添加 [" + outcome.section.section + "]：" + outcome.linkName + " → " +
+                      outcome.section.path);
+        }
+        for (const std::string& warning : outcome.warnings) PrintLine("  警告：" + warning);
+    }
+    PrintLine("合计：添加 " + std::to_string(added) + " 节，已有 " + std::to_string(already) +
+              " 个，跳过 " + std::to_string(skipped) + " 个，" + std::to_string(warnings) + " 条警告。");
+    return skipped > 0 || warnings > 0 ? kExitAttention : kExitClean;
 }
