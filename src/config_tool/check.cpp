@@ -120,7 +120,7 @@ std::string WarningText(const Warning& w)
     }
     if (w.code == "relative_path") return w.key + "=" + w.detail + " 不是以盘符开头的完整路径";
     if (w.code == "value_cut") return "“" + w.key + "”的值超过 10239 字节，只读到前 10239 字节";
-    if (w.code == "encoding_unread") return "Restore.exe 读不了这种编码，请用 GBK（ANSI）保存";
+    if (w.code == "encoding_unread") return "Windows 上的 Restore.exe 读不了这种编码，请用 GBK（ANSI）保存";
     if (w.code == "no_sections") return "文件里没有一节，Restore.exe 什么也不做";
     return w.code;
 }

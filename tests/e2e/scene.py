@@ -253,9 +253,9 @@ class Scene:
 
     def _predict(self, timeout):
         """The checker's prediction, which must leave every file as it was."""
-        before = self._files_a_check_could_touch()
+        before = self.files_a_check_could_touch()
         prediction = self.check(timeout=timeout)
-        after = self._files_a_check_could_touch()
+        after = self.files_a_check_could_touch()
         changed = sorted(str(p) for p in set(before) | set(after) if before.get(p) != after.get(p))
         assert changed == [], changed
         return prediction
@@ -269,7 +269,7 @@ class Scene:
         assert self.changes_outside(before) == []
         return run
 
-    def _files_a_check_could_touch(self):
+    def files_a_check_could_touch(self):
         """Paths in the program's folder and on the desktop, with size and
         time of change for files. The recorder is left out: a late one
         from an earlier test's run, which went on without waiting for it,
