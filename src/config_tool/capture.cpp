@@ -305,7 +305,7 @@ bool AppendSections(const std::string& configPath, const ConfigState& state,
     }
     if (!ReadsBack(temp, outcomes)) {
         ::DeleteFileA(temp.c_str());
-        why = "写进去的值读回来不一样";
+        why = "写进去的值用 Restore.exe 的读法读回来不一样（这种编码它现在还读不了？）";
         return false;
     }
     if (!::MoveFileExA(temp.c_str(), configPath.c_str(),
