@@ -170,7 +170,7 @@ void PrintSectionText(const SectionCheck& section)
         PrintLine("  目标：" + section.plan.targetPath);
         PrintLine("  起始位置：" + section.plan.workingDirectory);
         PrintLine("  图标：" + IconText(*found));
-        PrintLine("  参数：" + section.plan.arguments);
+        PrintLine("  参数：" + (section.plan.arguments.empty() ? "（无）" : section.plan.arguments));
     }
     for (const Warning& warning : section.warnings) PrintLine("  警告：" + WarningText(warning));
     PrintLine();
