@@ -165,6 +165,27 @@ def made_calls(run):
              c.value("IconLocation"), c.value("Arguments")) for c in run.shortcuts]
 
 
+def run_check(runner, checker_win, args=(), timeout=60):
+    """`RestoreConfig.exe check --json` run by a bed or prefix -> Check."""
+    try:
+        result = runner.run(checker_win, ["check", "--json", *args], timeout=timeout)
+    except subprocess.TimeoutExpired:
+        pytest.fail(f"RestoreConfig.exe did not end within {timeout} s", pytrace=False)
+    if result.returncode == 2:
+        return Check(2, [], {}, result.stdout)
+    assert result.returncode in (0, 1), result.stderr[-2000:]
+    objects = [json.loads(line) for line in result.stdout.decode("utf-8").splitlines()]
+    assert "summary" in objects[-1], result.stdout[-2000:]
+    return Check(result.returncode, objects[:-1], objects[-1]["summary"], result.stdout)
+
+
+def assert_predicted(run, prediction):
+    """The links Restore.exe began are exactly the predicted ones."""
+    made, predicted = made_calls(run), prediction.predicted_calls()
+    assert len(made) == len(predicted) and all(map(_same_call, made, predicted)), \
+        (made, prediction.stdout.decode()[:3000])
+
+
 def _same_call(made, predicted):
     return all(p.startswith(m) if isinstance(m, CutText) else m == p
                for m, p in zip(made, predicted))
@@ -220,17 +241,9 @@ class Scene:
     def check(self, *args, timeout=60):
         """Runs `RestoreConfig.exe check --json` (and `args`) on the scene."""
         start = time.monotonic()
-        try:
-            result = self.bed.run(self.checker_win, ["check", "--json", *args], timeout=timeout)
-        except subprocess.TimeoutExpired:
-            pytest.fail(f"RestoreConfig.exe did not end within {timeout} s", pytrace=False)
+        check = run_check(self.bed, self.checker_win, args, timeout)
         self.check_seconds += time.monotonic() - start
-        objects = [json.loads(line) for line in result.stdout.decode("utf-8").splitlines()]
-        if result.returncode == 2:
-            return Check(2, [], {}, result.stdout)
-        assert result.returncode in (0, 1), result.stderr[-2000:]
-        assert "summary" in objects[-1], result.stdout[-2000:]
-        return Check(result.returncode, objects[:-1], objects[-1]["summary"], result.stdout)
+        return check
 
     def run(self, cwd_win=None, timeout=60):
         """Runs the program; one that has not ended within `timeout` seconds
@@ -246,9 +259,7 @@ class Scene:
                   time.monotonic() - start)
         # A run cut short by a fault made only some of its links.
         if prediction is not None and run.returncode == 0:
-            made, predicted = made_calls(run), prediction.predicted_calls()
-            assert len(made) == len(predicted) and all(map(_same_call, made, predicted)), \
-                (made, prediction.stdout.decode()[:3000])
+            assert_predicted(run, prediction)
         return run
 
     def _predict(self, timeout):
