@@ -153,3 +153,18 @@ def test_a_config_that_cannot_be_written_stays_whole(bed, scene, kind):
     assert program_files(scene) == names
     if kind == "read-only":
         assert stat.S_IMODE(os.stat(config).st_mode) == 0o444
+
+
+def test_the_all_users_desktop_only_with_public(scene):
+    public = scene.bed.win_path(scene.bed.public_desktop_dir())
+    maker = scene.bed.put(helper("link_maker.exe"), r"D:\Maker")
+    spec = scene.bed.unix_path(r"D:\Maker\links.txt")
+    spec.write_text(f"{public}\\Shared.lnk\t{TOOL}\t\tE:\\Apps\t\t0\n", encoding="utf-8")
+    assert scene.bed.run(maker, [r"D:\Maker\links.txt"]).returncode == 0
+
+    assert capture(scene).returncode == 0
+    assert not (scene.folder / "config.ini").exists()      # nothing to add, nothing made
+    assert capture(scene, "--public").returncode == 0
+
+    assert (scene.folder / "config.ini").read_bytes() == \
+        gbk("[Shared]\r\n名称=Shared\r\n路径=E:\\Apps\\tool.exe\r\n")
