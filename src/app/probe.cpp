@@ -37,7 +37,7 @@ class LoggedSteps : public ProbeSteps {
 public:
     explicit LoggedSteps(const std::string& candidatePath) : candidatePath_(candidatePath) {}
 
-    void TargetFound() override { WriteLog("cIco old : " + std::string()); }
+    void TargetFound() override { WriteLog("cIco old : "); }
     void IconChosen(const std::string& chosenIcon) override
     {
         WriteLog("cIco new : " + chosenIcon);

@@ -140,71 +140,79 @@ void LearnSections(const std::string& configPath, ConfigState& state)
     }
 }
 
+// Why a link cannot become a section, or empty when it can; fills the
+// section's values from the link.
+std::string ReasonToSkip(const DesktopLink& link, const std::string& fileName, CapturedSection& s)
+{
+    if (!link.loaded) return "读不了这个快捷方式";
+    if (link.advertised) return "这是安装程序的“播发”快捷方式，没有普通的目标路径";
+    if (link.target.empty()) return "它指向的不是文件或文件夹（控制面板、网址之类的外壳项目）";
+    if (!ToAnsi(link.target, s.path) || !ToAnsi(link.arguments, s.arguments) ||
+        !ToAnsi(link.iconPath, s.icon)) {
+        return "目标、参数或图标里有 GBK 里没有的字符";
+    }
+    if (!IsDrivePath(s.path)) return "目标 " + s.path + " 不是以盘符开头的路径，Restore.exe 找不到它";
+    if (!FitsOnOneLine(s.arguments)) return "参数里有换行，config.ini 的一行写不下";
+    s.name = NameForLinkFile(fileName);
+    std::string desktop;
+    ToAnsi(UserDesktopFolder(), desktop);
+    if (!EqualIgnoringAsciiCase(LinkPathFor(ShortcutLinkName(s.name)), desktop + fileName)) {
+        return "没有一个“名称”能让 Restore.exe 建出同名的快捷方式";
+    }
+    return {};
+}
+
+// What Restore.exe cannot give back as the link has it.
+std::vector<std::string> LostOnRestore(const DesktopLink& link, const CapturedSection& s)
+{
+    std::vector<std::string> warnings;
+    if (!s.icon.empty() && link.iconIndex != 0) {
+        warnings.push_back("图标 " + s.icon + " 用的是第 " + std::to_string(link.iconIndex) +
+                           " 个图标，Restore.exe 只能用文件里的第一个图标");
+    }
+    std::string workdir;
+    ToAnsi(link.workingDirectory, workdir);
+    const std::string restored = ParentDirectoryOf(s.path);
+    if (!workdir.empty() && !EqualIgnoringAsciiCase(WithoutTrailingBackslash(workdir),
+                                                    WithoutTrailingBackslash(restored))) {
+        warnings.push_back("起始位置 " + workdir + " 会变成目标所在的文件夹 " + restored);
+    }
+    return warnings;
+}
+
+std::string WithoutLnk(std::string fileName)
+{
+    const std::size_t size = fileName.size();
+    if (size >= 4 && EqualIgnoringAsciiCase(fileName.substr(size - 4), ".lnk")) {
+        fileName.resize(size - 4);
+    }
+    return fileName;
+}
+
 Outcome Capture(const DesktopLink& link, ConfigState& state)
 {
     Outcome outcome;
-    if (!ToAnsi(link.fileName, outcome.linkName)) outcome.linkName = ToUtf8(link.fileName);
     std::string fileName;
     if (!ToAnsi(link.fileName, fileName)) {
+        outcome.linkName = ToUtf8(link.fileName);
         outcome.skipReason = "名称里有 GBK 里没有的字符";
         return outcome;
     }
-    if (!link.loaded) {
-        outcome.skipReason = "读不了这个快捷方式";
-        return outcome;
-    }
-    if (link.advertised) {
-        outcome.skipReason = "这是安装程序的“播发”快捷方式，没有普通的目标路径";
-        return outcome;
-    }
-    if (link.target.empty()) {
-        outcome.skipReason = "它指向的不是文件或文件夹（控制面板、网址之类的外壳项目）";
-        return outcome;
-    }
+    outcome.linkName = fileName;
     CapturedSection& s = outcome.section;
-    std::wstring icon = link.iconPath;
-    if (!ToAnsi(link.target, s.path) || !ToAnsi(link.arguments, s.arguments) ||
-        !ToAnsi(icon, s.icon)) {
-        outcome.skipReason = "目标、参数或图标里有 GBK 里没有的字符";
+    outcome.skipReason = ReasonToSkip(link, fileName, s);
+    if (!outcome.skipReason.empty()) {
+        s = {};
         return outcome;
     }
-    if (!IsDrivePath(s.path)) {
-        outcome.skipReason = "目标 " + s.path + " 不是以盘符开头的路径，Restore.exe 找不到它";
-        return outcome;
-    }
-    if (!FitsOnOneLine(s.arguments)) {
-        outcome.skipReason = "参数里有换行，config.ini 的一行写不下";
-        return outcome;
-    }
-    s.name = NameForLinkFile(fileName);
     const std::string linkPath = LinkPathFor(ShortcutLinkName(s.name));
-    std::string desktop;
-    ToAnsi(UserDesktopFolder(), desktop);
-    const std::string wanted = desktop + fileName;
-    if (!EqualIgnoringAsciiCase(linkPath, wanted)) {
-        outcome.skipReason = "没有一个“名称”能让 Restore.exe 建出同名的快捷方式";
-        return outcome;
-    }
     if (const KnownLink* known = FindKnown(state.links, linkPath)) {
         outcome.alreadyIn = known->section;
+        s = {};
         return outcome;
     }
-    if (!s.icon.empty() && link.iconIndex != 0) {
-        outcome.warnings.push_back("图标 " + s.icon + " 用的是第 " + std::to_string(link.iconIndex) +
-                                   " 个图标，Restore.exe 只能用文件里的第一个图标");
-    }
-    std::string linkWorkdir;
-    ToAnsi(link.workingDirectory, linkWorkdir);
-    if (!linkWorkdir.empty() && !EqualIgnoringAsciiCase(WithoutTrailingBackslash(linkWorkdir),
-                                                        WithoutTrailingBackslash(ParentDirectoryOf(s.path)))) {
-        outcome.warnings.push_back("起始位置 " + linkWorkdir + " 会变成目标所在的文件夹 " +
-                                   ParentDirectoryOf(s.path));
-    }
-    std::string title = fileName;
-    if (title.size() >= 4 && EqualIgnoringAsciiCase(title.substr(title.size() - 4), ".lnk")) {
-        title.resize(title.size() - 4);
-    }
-    s.section = UniqueSectionName(title, state.sections);
+    outcome.warnings = LostOnRestore(link, s);
+    s.section = UniqueSectionName(WithoutLnk(fileName), state.sections);
     state.sections.push_back(s.section);
     state.links.push_back({linkPath, s.section});
     return outcome;
@@ -323,41 +331,28 @@ int Refuse(const std::string& configPath, const std::string& why)
     return kExitFailed;
 }
 
-}  // namespace
+struct Tally {
+    int added = 0;
+    int already = 0;
+    int skipped = 0;
+    int warnings = 0;
+};
 
-int RunCapture(const std::string& configPath, bool publicDesktop)
+Tally Count(const std::vector<Outcome>& outcomes)
 {
-    ConfigState state;
-    const ReadResult read = ReadConfig(configPath, state);
-    if (read == ReadResult::Refused) return Refuse(configPath, "读不了它（被别的程序占用，或者它是文件夹？）");
-    if (state.exists) {
-        const DWORD attributes = ::GetFileAttributesA(configPath.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            return Refuse(configPath, "它是只读的");
-        }
-        state.encoding = DetectConfigEncoding(state.bytes);
-        if (state.encoding == ConfigEncoding::Utf16Be) {
-            return Refuse(configPath, "它是 UTF-16BE 编码，Restore.exe 读不了");
-        }
-        LearnSections(configPath, state);
-    }
-
-    std::vector<Outcome> outcomes;
-    for (const DesktopLink& link : ReadDesktopLinks(publicDesktop)) {
-        outcomes.push_back(Capture(link, state));
-    }
-    int added = 0, already = 0, skipped = 0, warnings = 0;
+    Tally tally;
     for (const Outcome& outcome : outcomes) {
-        if (!outcome.section.section.empty() && outcome.skipReason.empty() && outcome.alreadyIn.empty()) ++added;
-        if (!outcome.alreadyIn.empty()) ++already;
-        if (!outcome.skipReason.empty()) ++skipped;
-        warnings += static_cast<int>(outcome.warnings.size());
+        if (!outcome.section.section.empty()) ++tally.added;
+        if (!outcome.alreadyIn.empty()) ++tally.already;
+        if (!outcome.skipReason.empty()) ++tally.skipped;
+        tally.warnings += static_cast<int>(outcome.warnings.size());
     }
-    if (added > 0) {
-        std::string why;
-        if (!AppendSections(configPath, state, outcomes, why)) return Refuse(configPath, why);
-    }
+    return tally;
+}
 
+void PrintReport(const std::string& configPath, const ConfigState& state,
+                 const std::vector<Outcome>& outcomes, const Tally& tally)
+{
     PrintLine("config.ini：" + configPath + "（" + EncodingName(state) + "）");
     for (const Outcome& outcome : outcomes) {
         if (!outcome.skipReason.empty()) {
@@ -370,7 +365,45 @@ int RunCapture(const std::string& configPath, bool publicDesktop)
         }
         for (const std::string& warning : outcome.warnings) PrintLine("  警告：" + warning);
     }
-    PrintLine("合计：添加 " + std::to_string(added) + " 节，已有 " + std::to_string(already) +
-              " 个，跳过 " + std::to_string(skipped) + " 个，" + std::to_string(warnings) + " 条警告。");
-    return skipped > 0 || warnings > 0 ? kExitAttention : kExitClean;
+    PrintLine("合计：添加 " + std::to_string(tally.added) + " 节，已有 " +
+              std::to_string(tally.already) + " 个，跳过 " + std::to_string(tally.skipped) +
+              " 个，" + std::to_string(tally.warnings) + " 条警告。");
+}
+
+// The file as it stands, or why it must not be touched (empty when it may).
+std::string PrepareConfig(const std::string& configPath, ConfigState& state)
+{
+    if (ReadConfig(configPath, state) == ReadResult::Refused) {
+        return "读不了它（被别的程序占用，或者它是文件夹？）";
+    }
+    if (!state.exists) return {};
+    const DWORD attributes = ::GetFileAttributesA(configPath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return "它是只读的";
+    }
+    state.encoding = DetectConfigEncoding(state.bytes);
+    if (state.encoding == ConfigEncoding::Utf16Be) return "它是 UTF-16BE 编码，Restore.exe 读不了";
+    LearnSections(configPath, state);
+    return {};
+}
+
+}  // namespace
+
+int RunCapture(const std::string& configPath, bool publicDesktop)
+{
+    ConfigState state;
+    const std::string refused = PrepareConfig(configPath, state);
+    if (!refused.empty()) return Refuse(configPath, refused);
+
+    std::vector<Outcome> outcomes;
+    for (const DesktopLink& link : ReadDesktopLinks(publicDesktop)) {
+        outcomes.push_back(Capture(link, state));
+    }
+    const Tally tally = Count(outcomes);
+    if (tally.added > 0) {
+        std::string why;
+        if (!AppendSections(configPath, state, outcomes, why)) return Refuse(configPath, why);
+    }
+    PrintReport(configPath, state, outcomes, tally);
+    return tally.skipped > 0 || tally.warnings > 0 ? kExitAttention : kExitClean;
 }
