@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""Runs Restore.exe under Wine on a small sample scene and shows what it did.
+"""Runs Restore.exe under Wine on a small sample scene and shows what it did,
+after what RestoreConfig.exe check said it would do.
 
 The scene: drives D:, E: and F: mapped to folders under the demo folder,
 a few portable programs on them as small stand-in files (some where
 examples/config.ini says, one on another drive, one only at its second
-place, some nowhere), and Restore.exe with examples/config.ini in
-D:\\Restore. The demo has a Wine prefix of its own, so the tests' prefix
+place, some nowhere), and Restore.exe and RestoreConfig.exe with
+examples/config.ini in D:\\Restore. The demo has a Wine prefix of its own, so the tests' prefix
 is never touched, and it starts each run from a clean scene.
 
     scripts/demo.py BUILD_DIR DEMO_DIR
@@ -25,6 +26,7 @@ from scene import CANDIDATE_KEYS as CANDIDATES, TRACE, parse_trace, read_link  #
 
 CONFIG = REPO / "examples" / "config.ini"
 EXE = r"D:\Restore\Restore.exe"
+CHECKER = r"D:\Restore\RestoreConfig.exe"
 DRIVES = "DEF"
 # What lies on the drives, as a user would see it in Explorer.
 FILES = [
@@ -65,6 +67,7 @@ def lay_out_scene(prefix, scene_dir, build_dir):
     exe = prefix.unix_path(EXE)
     exe.parent.mkdir(parents=True)
     exe.write_bytes((build_dir / "Restore.exe").read_bytes())
+    (exe.parent / "RestoreConfig.exe").write_bytes((build_dir / "RestoreConfig.exe").read_bytes())
     (exe.parent / "config.ini").write_bytes(CONFIG.read_bytes())
     return folders
 
@@ -114,6 +117,7 @@ def main(build_dir, demo_dir):
         scene = {letter: [str(PureWindowsPath(prefix.win_path(p)))[3:]
                           for p in sorted(folder.rglob("*")) if p.is_file()]
                  for letter, folder in folders.items()}
+        check = prefix.run(CHECKER)
         t0 = time.monotonic()
         result = prefix.run(EXE, extra_env={"WINEDEBUG": TRACE})
         seconds = time.monotonic() - t0
@@ -138,6 +142,11 @@ def main(build_dir, demo_dir):
         for name in files:
             print(f"        {name}")
     print(f"  config.ini: {shown(CONFIG)}, copied beside {EXE}")
+    print()
+
+    print(f"RestoreConfig.exe check, before the run (exit code {check.returncode}):")
+    for line in check.stdout.decode("gbk", errors="replace").splitlines():
+        print(f"  {line}")
     print()
 
     desktop_win = prefix.win_path(prefix.desktop_dir())

@@ -16,14 +16,11 @@
 
 namespace {
 
-// The entry's candidates in order; the first one found ends the section.
 void RestoreEntry(const ShortcutEntry& entry)
 {
-    if (ProbeCandidate(entry.Name, entry.Path, entry.Arguments, entry.PathIcon) != 0) return;
-    if (ProbeCandidate(entry.Name, entry.PathAlt2, entry.Arguments, entry.PathAlt2Icon) != 0) {
-        return;
+    for (const EntryCandidate& candidate : CandidatesOf(entry)) {
+        if (ProbeCandidate(entry.Name, candidate.path, entry.Arguments, candidate.icon) != 0) return;
     }
-    ProbeCandidate(entry.Name, entry.PathAlt3, entry.Arguments, entry.PathAlt3Icon);
 }
 
 }  // namespace
@@ -32,7 +29,7 @@ void RunShortcutJob()
 {
     SetLogOptions();
     EnableLogging();
-    ConfigPath = CurrentProgramPath().runDirectory + "\\config.ini";
+    ConfigPath = ConfigPathIn(CurrentProgramPath().runDirectory);
     {
         const ConfigFile config(ConfigPath);
         SectionNames = ReadSectionNames(config.ReadPath());
@@ -47,6 +44,15 @@ void RunShortcutJob()
     DeleteLeftoverOldLinks();
     RefreshDesktop();
     EndProgram(0);
+}
+
+std::string ConfigPathIn(const std::string& runDirectory) { return runDirectory + "\\config.ini"; }
+
+std::array<EntryCandidate, 3> CandidatesOf(const ShortcutEntry& entry)
+{
+    return {{{entry.Path, entry.PathIcon},
+             {entry.PathAlt2, entry.PathAlt2Icon},
+             {entry.PathAlt3, entry.PathAlt3Icon}}};
 }
 
 void RefreshDesktop()

@@ -37,6 +37,8 @@ HWND CreateStartupWindow()
                              nullptr, nullptr, instance, nullptr);
 }
 
+}  // namespace
+
 // For a program in a drive's root the run directory is the bare drive, which
 // Windows would read as that drive's current folder, not its root.
 std::string FolderToEnter(const std::string& runDirectory)
@@ -44,8 +46,6 @@ std::string FolderToEnter(const std::string& runDirectory)
     if (!runDirectory.empty() && runDirectory.back() == ':') return runDirectory + "\\";
     return runDirectory;
 }
-
-}  // namespace
 
 void StartPlatform()
 {

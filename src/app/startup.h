@@ -1,6 +1,11 @@
 // Start-up of the process-wide state.
 #pragma once
 
+#include <string>
+
+// The folder as a path to enter: a bare drive (D:) becomes its root (D:\).
+std::string FolderToEnter(const std::string& runDirectory);
+
 // Records the executable's folder and name, makes that folder the current
 // directory (so relative paths in config.ini are read against it) and
 // initialises OLE for the thread.

@@ -15,35 +15,25 @@
 
 namespace {
 
-struct ShortcutProperties {
-    std::string targetPath;
-    std::string workingDirectory;
-    std::string iconLocation;
-    int windowStyle = 0;
-    std::string description;
-    std::string arguments;
-    std::string hotkey;
-};
-
 // Builds the link from a fresh shortcut object and saves it; true when saved.
-bool SaveShortcut(const std::string& linkPath, const ShortcutProperties& properties)
+bool SaveShortcut(const ShortcutPlan& plan)
 {
     ComScope com;
     AutomationObject shell;
     if (!shell.CreateFromClass("WshShell", "wshom.ocx")) return false;
-    AutomationObject shortcut = shell.CallMethod("CreateShortcut", {linkPath});
+    AutomationObject shortcut = shell.CallMethod("CreateShortcut", {plan.linkPath});
     shell.Release();
     if (shortcut.IsEmpty()) return false;
-    if (!shortcut.PutProperty("TargetPath", properties.targetPath)) return false;
+    if (!shortcut.PutProperty("TargetPath", plan.targetPath)) return false;
 
     // The shell object refuses some values (under Wine an icon without an
     // index, an empty hotkey); the link is still worth saving without them.
-    shortcut.PutProperty("WorkingDirectory", properties.workingDirectory);
-    shortcut.PutProperty("IconLocation", properties.iconLocation);
-    shortcut.PutProperty("WindowStyle", static_cast<std::int32_t>(properties.windowStyle));
-    shortcut.PutProperty("Description", properties.description);
-    shortcut.PutProperty("Arguments", properties.arguments);
-    shortcut.PutProperty("Hotkey", properties.hotkey);
+    shortcut.PutProperty("WorkingDirectory", plan.workingDirectory);
+    shortcut.PutProperty("IconLocation", plan.iconLocation);
+    shortcut.PutProperty("WindowStyle", static_cast<std::int32_t>(plan.windowStyle));
+    shortcut.PutProperty("Description", plan.description);
+    shortcut.PutProperty("Arguments", plan.arguments);
+    shortcut.PutProperty("Hotkey", plan.hotkey);
     return shortcut.CallMethodForEffect("Save");
 }
 
@@ -53,7 +43,68 @@ std::string DefaultIconFor(const std::string& targetPath)
     return targetPath + ",0";
 }
 
+// A device answers to its name in every folder: it looks like an old link,
+// but it can never be moved aside.
+bool NamesDevice(const std::string& path)
+{
+    char full[MAX_PATH] = {};
+    char* filePart = nullptr;
+    const DWORD length = ::GetFullPathNameA(path.c_str(), sizeof full, full, &filePart);
+    return length > 0 && length < sizeof full && std::strncmp(full, "\\\\.\\", 4) == 0;
+}
+
+bool HoldsCharacterNoFileNameMay(const std::string& path)
+{
+    const std::size_t slash = text::FindLast(path, '\\');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (const char c : {'*', '?', '<', '>', '|', '"'}) {
+        if (text::Contains(name, std::string(1, c))) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+ShortcutPlan PlanShortcut(const std::string& linkName, const std::string& targetPath,
+                          const std::optional<std::string>& arguments,
+                          const std::optional<std::string>& iconLocation,
+                          std::optional<int> windowStyle,
+                          const std::optional<std::string>& description,
+                          const std::optional<std::string>& hotkey)
+{
+    ShortcutPlan plan;
+    plan.linkPath = LinkPathFor(linkName);
+    plan.targetPath = targetPath;
+    plan.workingDirectory = ParentDirectoryOf(targetPath);
+    plan.iconLocation = iconLocation ? *iconLocation : DefaultIconFor(targetPath);
+    plan.windowStyle = windowStyle.value_or(0);
+    plan.description = description.value_or("");
+    plan.arguments = arguments.value_or("");
+    plan.hotkey = hotkey.value_or("");
+    return plan;
+}
+
+LinkRefusal PredictLinkRefusal(const ShortcutPlan& plan)
+{
+    if (plan.workingDirectory.empty()) return LinkRefusal::NoWorkingFolder;
+    // The same look SetAsideLink takes: only a free name or a movable file
+    // lets the link be made.
+    switch (InspectOldLink(plan.linkPath)) {
+    case OldLink::None:
+        return LinkRefusal::None;
+    case OldLink::Movable:
+        return NamesDevice(plan.linkPath) ? LinkRefusal::DeviceName : LinkRefusal::None;
+    case OldLink::ReadOnly:
+        return LinkRefusal::OldLinkReadOnly;
+    case OldLink::Folder:
+        return LinkRefusal::FolderInTheWay;
+    case OldLink::Unknown:
+        break;
+    }
+    if (plan.linkPath.size() >= MAX_PATH) return LinkRefusal::PathTooLong;
+    if (HoldsCharacterNoFileNameMay(plan.linkPath)) return LinkRefusal::InvalidName;
+    return LinkRefusal::CannotLook;
+}
 
 bool WriteShortcut(const std::string& linkName, const std::string& targetPath,
                    const std::optional<std::string>& arguments,
@@ -61,22 +112,15 @@ bool WriteShortcut(const std::string& linkName, const std::string& targetPath,
                    std::optional<int> windowStyle, const std::optional<std::string>& description,
                    const std::optional<std::string>& hotkey)
 {
-    const std::string linkPath = LinkPathFor(linkName);
-    ShortcutProperties properties;
-    properties.targetPath = targetPath;
-    properties.workingDirectory = ParentDirectoryOf(targetPath);
+    const ShortcutPlan plan = PlanShortcut(linkName, targetPath, arguments, iconLocation,
+                                           windowStyle, description, hotkey);
     // A target without a folder gives no working directory and no link; the
     // old link is not touched.
-    if (properties.workingDirectory.empty()) return false;
-    properties.iconLocation = iconLocation ? *iconLocation : DefaultIconFor(targetPath);
-    properties.windowStyle = windowStyle.value_or(0);
-    properties.description = description.value_or("");
-    properties.arguments = arguments.value_or("");
-    properties.hotkey = hotkey.value_or("");
+    if (plan.workingDirectory.empty()) return false;
 
-    SetAsideLink oldLink(linkPath);
+    SetAsideLink oldLink(plan.linkPath);
     if (!oldLink.Ready()) return false;
-    if (!SaveShortcut(linkPath, properties)) return false;
+    if (!SaveShortcut(plan)) return false;
     oldLink.Discard();
     return true;
 }

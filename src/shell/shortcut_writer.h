@@ -23,6 +23,40 @@ bool WriteShortcut(const std::string& linkName, const std::string& targetPath,
                    const std::optional<std::string>& description = std::nullopt,
                    const std::optional<std::string>& hotkey = std::nullopt);
 
+// Everything WriteShortcut hands the shell for one link, decided before
+// anything on disk is looked at or touched.
+struct ShortcutPlan {
+    std::string linkPath;
+    std::string targetPath;
+    std::string workingDirectory;   // empty: the target has no folder, no link is made
+    std::string iconLocation;
+    int windowStyle = 0;
+    std::string description;
+    std::string arguments;
+    std::string hotkey;
+};
+
+ShortcutPlan PlanShortcut(const std::string& linkName, const std::string& targetPath,
+                          const std::optional<std::string>& arguments = std::nullopt,
+                          const std::optional<std::string>& iconLocation = std::nullopt,
+                          std::optional<int> windowStyle = std::nullopt,
+                          const std::optional<std::string>& description = std::nullopt,
+                          const std::optional<std::string>& hotkey = std::nullopt);
+
+// Why WriteShortcut would make no link for a plan, told by looking only.
+enum class LinkRefusal {
+    None,             // the link would be saved (unless the shell itself fails)
+    NoWorkingFolder,  // the target path holds no backslash
+    OldLinkReadOnly,  // a read-only file of that name stands in the way
+    FolderInTheWay,   // a folder of that name stands in the way
+    DeviceName,       // the name is a device (CON, NUL, COM1...), which cannot be moved aside
+    PathTooLong,      // the link path passes 259 characters: what is there cannot be seen
+    InvalidName,      // wildcards or other characters no file name may hold
+    CannotLook,       // the name cannot be looked at for another reason
+};
+
+LinkRefusal PredictLinkRefusal(const ShortcutPlan& plan);
+
 // The full path of the .lnk file that WriteShortcut makes for a link name.
 std::string LinkPathFor(const std::string& linkName);
 

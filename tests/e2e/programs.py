@@ -23,6 +23,10 @@ def product():
     return built("Restore.exe")
 
 
+def checker():
+    return built("RestoreConfig.exe")
+
+
 def helper(name):
     return built(Path("tests") / "helpers" / name)
 

@@ -8,6 +8,7 @@ the run left behind read back (links, log, recorder file).
     run = scene.run()
     run.returncode, run.shortcuts, scene.link("Tool").target
 """
+import json
 import re
 import stat
 import subprocess
@@ -18,7 +19,7 @@ from pathlib import PureWindowsPath
 import pylnk
 import pytest
 
-from programs import gbk, helper, product
+from programs import checker, gbk, helper, product
 
 # Wine's wshom trace: one line per call into the shell object.
 TRACE = "trace+wshom"
@@ -26,7 +27,7 @@ TRACE = "trace+wshom"
 _PID_TRACE = "+pid," + TRACE
 _PID_LINE = re.compile(r"^([0-9a-f]{4,8}):[0-9a-f]{4,8}:\w+:wshom:", re.M)
 _CREATE = re.compile(r'WshShell3_CreateShortcut \((L".*?"|null)')
-_PUT = re.compile(r'WshShortcut_put_(\w+) \(\w+\)->\((L".*?"|null|-?\d+)\)')
+_PUT = re.compile(r'WshShortcut_put_(\w+) \(\w+\)->\((L".*?"(?:\.\.\.)?|null|-?\d+)\)')
 _SAVE = re.compile(r'WshShortcut_Save \(')
 # Wine's trace+shell line for the shell's change notice: event, flags, items.
 _NOTICE = re.compile(r"^([0-9a-f]+):[0-9a-f]+:trace:shell:SHChangeNotify "
@@ -56,6 +57,11 @@ def entry(name, *candidates, arguments=None):
     return keys
 
 
+class CutText(str):
+    """The start of a text too long for Wine's trace, which cuts it and
+    ends it with "..." after the closing quote."""
+
+
 def _wine_text(token):
     """A value as Wine's debugstr prints it: L"..." with C escapes, doubled
     backslashes and a backslash with four hex digits for a unit outside
@@ -64,6 +70,8 @@ def _wine_text(token):
         return None
     if not token.startswith('L"'):
         return int(token)
+    if token.endswith('"...'):
+        return CutText(_wine_text(token[:-3]))
     body = token[2:-1]
     out, i = [], 0
     while i < len(body):
@@ -156,17 +164,72 @@ class Run:
         return {int(m.group(1), 16) for m in _PID_LINE.finditer(text)}
 
 
+@dataclass
+class Check:
+    """What `RestoreConfig.exe check --json` said about a scene."""
+    returncode: int
+    sections: list           # one dict per section, in file order
+    summary: dict
+    stdout: bytes
+
+    def predicted_calls(self):
+        """The shortcut objects Restore.exe should make, in order, each as
+        (link, target, working folder, icon, arguments)."""
+        return [(s["link"], s["target"], s["workdir"], s["icon"], s["arguments"])
+                for s in self.sections if s["outcome"] == "link"]
+
+
+def made_calls(run):
+    """The same from what Restore.exe handed the shell object."""
+    return [(c.link, c.value("TargetPath"), c.value("WorkingDirectory"),
+             c.value("IconLocation"), c.value("Arguments")) for c in run.shortcuts]
+
+
+def run_check(runner, checker_win, args=(), timeout=60):
+    """`RestoreConfig.exe check --json` run by a bed or prefix -> Check."""
+    try:
+        result = runner.run(checker_win, ["check", "--json", *args], timeout=timeout)
+    except subprocess.TimeoutExpired:
+        pytest.fail(f"RestoreConfig.exe did not end within {timeout} s", pytrace=False)
+    if result.returncode == 2:
+        return Check(2, [], {}, result.stdout)
+    assert result.returncode in (0, 1), result.stderr[-2000:]
+    objects = [json.loads(line) for line in result.stdout.decode("utf-8").splitlines()]
+    assert "summary" in objects[-1], result.stdout[-2000:]
+    return Check(result.returncode, objects[:-1], objects[-1]["summary"], result.stdout)
+
+
+def assert_predicted(run, prediction):
+    """The links Restore.exe began are exactly the predicted ones."""
+    made, predicted = made_calls(run), prediction.predicted_calls()
+    assert len(made) == len(predicted) and all(map(_same_call, made, predicted)), \
+        (made, prediction.stdout.decode()[:3000])
+
+
+def _same_call(made, predicted):
+    return all(p.startswith(m) if isinstance(m, CutText) else m == p
+               for m, p in zip(made, predicted))
+
+
 class Scene:
     """Restore.exe and the recorder standing in for RunDll32.exe, copied into
-    `folder` (a Windows path on a drive the test has mapped)."""
+    `folder` (a Windows path on a drive the test has mapped), with
+    RestoreConfig.exe beside them as it ships.
 
-    def __init__(self, bed, folder, exe_name="Restore.exe"):
+    Every run first asks `RestoreConfig.exe check --json` what Restore.exe
+    will do, checks that asking changed no file, and after Restore.exe's run
+    that the links it began are exactly the predicted ones."""
+
+    def __init__(self, bed, folder, exe_name="Restore.exe", predict=True):
         self.bed = bed
         self.folder_win = str(PureWindowsPath(folder))
         self.folder = bed.unix_path(self.folder_win)
         self.exe_win = bed.put(product(), self.folder_win, exe_name)
         bed.put(helper("RunDll32.exe"), self.folder_win)
+        self.checker_win = bed.put(checker(), self.folder_win)
         self.exe_name = exe_name
+        self.predict = predict
+        self.check_seconds = 0.0
 
     def add_files(self, *win_paths, data=b"MZ"):
         """Makes files (and their folders) at absolute Windows paths, mapping
@@ -195,6 +258,13 @@ class Scene:
                            for section, keys in sections)
         (self.folder / name).write_bytes(gbk(text))
 
+    def check(self, *args, timeout=60):
+        """Runs `RestoreConfig.exe check --json` (and `args`) on the scene."""
+        start = time.monotonic()
+        check = run_check(self.bed, self.checker_win, args, timeout)
+        self.check_seconds += time.monotonic() - start
+        return check
+
     def start(self, cwd_win=None, debug=()):
         """Starts the program with the shell object's calls traced, and Wine's
         `debug` channels too -> the job, for `finish`."""
@@ -205,9 +275,10 @@ class Scene:
         job.refreshes_before = refreshes_before
         return job
 
-    def finish(self, job, timeout=60):
+    def finish(self, job, timeout=60, prediction=None):
         """Waits for a started program; one that has not ended within
-        `timeout` seconds is killed and the test fails."""
+        `timeout` seconds is killed and the test fails. A normal run must
+        have begun exactly the links of `prediction`, when one is given."""
         try:
             result = job.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -215,7 +286,11 @@ class Scene:
         seconds = time.monotonic() - job.started
         if result.returncode == 0:
             self._await_refresh(job.refreshes_before)
-        return Run(result.returncode, result.stderr, parse_trace(result.stderr), seconds)
+        run = Run(result.returncode, result.stderr, parse_trace(result.stderr), seconds)
+        # A run cut short by a fault made only some of its links.
+        if prediction is not None and run.returncode == 0:
+            assert_predicted(run, prediction)
+        return run
 
     def _refresh_count(self):
         record = self.folder / "RunDll32.calls.txt"
@@ -230,8 +305,19 @@ class Scene:
             time.sleep(0.02)
 
     def run(self, cwd_win=None, timeout=60, debug=()):
-        """Runs the program to its end (see `start` and `finish`)."""
-        return self.finish(self.start(cwd_win, debug), timeout)
+        """Runs the program to its end (see `start` and `finish`), after the
+        checker's prediction when the scene predicts."""
+        prediction = self._predict(timeout) if self.predict else None
+        return self.finish(self.start(cwd_win, debug), timeout, prediction)
+
+    def _predict(self, timeout):
+        """The checker's prediction, which must leave every file as it was."""
+        before = self.files_a_check_could_touch()
+        prediction = self.check(timeout=timeout)
+        after = self.files_a_check_could_touch()
+        changed = sorted(str(p) for p in set(before) | set(after) if before.get(p) != after.get(p))
+        assert changed == [], changed
+        return prediction
 
     def run_sealed(self, timeout=60):
         """Runs the program, which must end with 0 and change nothing outside
@@ -241,6 +327,20 @@ class Scene:
         assert run.returncode == 0, run.stderr[-2000:]
         assert self.changes_outside(before) == []
         return run
+
+    def files_a_check_could_touch(self):
+        """Paths in the program's folder and on the desktop, with size and
+        time of change for files. The recorder is left out: a late one
+        from an earlier test's run, which went on without waiting for it,
+        may still write there."""
+        state = {}
+        for root in (self.folder, self.desktop()):
+            for path in root.rglob("*"):
+                if path.name == "RunDll32.calls.txt":
+                    continue
+                st = path.lstat()
+                state[path] = None if path.is_dir() else (st.st_size, st.st_mtime_ns)
+        return state
 
     # --- what the run left -------------------------------------------------
 

@@ -12,7 +12,8 @@ from pathlib import PureWindowsPath
 import pytest
 
 from conftest import REPO
-from scene import parse_trace, read_link
+from programs import checker, place
+from scene import Run, assert_predicted, parse_trace, read_link, run_check
 
 sys.path.insert(0, str(REPO / "bench"))
 import bench  # noqa: E402
@@ -59,8 +60,15 @@ def test_the_plan_covers_every_drive_and_place():
 
 @pytest.mark.parametrize("contender", list(bench.CONTENDERS))
 def test_contender_serves_the_same_sections_with_the_same_links(scene, contender):
+    if contender == "restore":
+        place(checker(), scene.tools)
+        scene.clear()           # as the run will find it
+        prediction = run_check(scene.prefix, r"D:\Tools\RestoreConfig.exe")
     seconds, done = scene.run(contender, debug="trace+wshom")
     assert done.returncode == 0, done.stderr[-2000:]
+    if contender == "restore":
+        assert_predicted(Run(done.returncode, done.stderr, parse_trace(done.stderr), seconds),
+                         prediction)
     assert scene.links() == scene.expected_links()
     puts = {PureWindowsPath(c.link).name: c for c in parse_trace(done.stderr)}
     for s in scene.sections:

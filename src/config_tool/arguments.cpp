@@ -1,0 +1,49 @@
+#include "config_tool/arguments.h"
+
+namespace {
+
+bool SetCommand(ToolOptions& options, bool& named, ToolCommand command)
+{
+    if (named) return false;
+    named = true;
+    options.command = command;
+    return true;
+}
+
+}  // namespace
+
+ToolOptions ParseArguments(const std::vector<std::string>& args)
+{
+    ToolOptions options;
+    bool commandNamed = false;
+    for (std::size_t i = 0; i < args.size() && options.error.empty(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h" || arg == "/?") {
+            options.command = ToolCommand::Help;
+            return options;
+        }
+        if (arg == "check" || arg == "capture") {
+            const ToolCommand command = arg == "check" ? ToolCommand::Check : ToolCommand::Capture;
+            if (!SetCommand(options, commandNamed, command)) options.error = "只能给一个命令：" + arg;
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--public") {
+            options.publicDesktop = true;
+        } else if (arg == "--config") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                options.error = "--config 后面要给出 config.ini 的路径";
+            } else {
+                options.configPath = args[++i];
+            }
+        } else {
+            options.error = "不认识的参数：" + arg;
+        }
+    }
+    if (options.error.empty() && options.json && options.command != ToolCommand::Check) {
+        options.error = "--json 只用于 check";
+    }
+    if (options.error.empty() && options.publicDesktop && options.command != ToolCommand::Capture) {
+        options.error = "--public 只用于 capture";
+    }
+    return options;
+}

@@ -1,0 +1,9 @@
+// capture: config.ini sections from the shortcuts already on the desktop.
+#pragma once
+
+#include <string>
+
+// Appends a section for every desktop shortcut that config.ini does not make
+// yet (the all-users desktop too with publicDesktop), prints what it added
+// and skipped, and returns the exit code.
+int RunCapture(const std::string& configPath, bool publicDesktop);

@@ -1,0 +1,283 @@
+#include "config_tool/check.h"
+
+#include <string>
+#include <vector>
+
+#include "config_tool/arguments.h"
+#include "config_tool/console.h"
+#include "config_tool/json.h"
+#include "config_tool/section_check.h"
+
+namespace {
+
+struct Totals {
+    int sections = 0;
+    int links = 0;
+    int notFound = 0;
+    int noLink = 0;
+    int warnings = 0;
+};
+
+Totals Count(const ConfigCheck& config)
+{
+    Totals totals;
+    totals.sections = static_cast<int>(config.sections.size());
+    totals.warnings = static_cast<int>(config.fileWarnings.size());
+    for (const SectionCheck& section : config.sections) {
+        if (section.outcome == Outcome::Link) ++totals.links;
+        if (section.outcome == Outcome::NotFound) ++totals.notFound;
+        if (section.outcome == Outcome::NoLink) ++totals.noLink;
+        totals.warnings += static_cast<int>(section.warnings.size());
+    }
+    return totals;
+}
+
+int ExitCodeFor(const Totals& totals)
+{
+    const bool clean = totals.warnings == 0 && totals.links == totals.sections;
+    return clean ? kExitClean : kExitAttention;
+}
+
+const char* EncodingCode(ConfigEncoding encoding)
+{
+    switch (encoding) {
+    case ConfigEncoding::Ansi: return "gbk";
+    case ConfigEncoding::Utf16Le: return "utf-16le";
+    case ConfigEncoding::Utf16Be: return "utf-16be";
+    case ConfigEncoding::Utf8Bom: return "utf-8-bom";
+    case ConfigEncoding::Utf8: return "utf-8";
+    }
+    return "gbk";
+}
+
+const char* EncodingText(ConfigEncoding encoding)
+{
+    switch (encoding) {
+    case ConfigEncoding::Ansi: return "GBK（ANSI）";
+    case ConfigEncoding::Utf16Le: return "UTF-16LE（带标记，记事本的“Unicode”）";
+    case ConfigEncoding::Utf16Be: return "UTF-16BE（带标记）";
+    case ConfigEncoding::Utf8Bom: return "UTF-8（带标记）";
+    case ConfigEncoding::Utf8: return "UTF-8（不带标记）";
+    }
+    return "GBK（ANSI）";
+}
+
+const char* RefusalCode(LinkRefusal refusal)
+{
+    switch (refusal) {
+    case LinkRefusal::None: return "";
+    case LinkRefusal::NoWorkingFolder: return "no_folder";
+    case LinkRefusal::OldLinkReadOnly: return "old_link_read_only";
+    case LinkRefusal::FolderInTheWay: return "folder_in_the_way";
+    case LinkRefusal::DeviceName: return "device_name";
+    case LinkRefusal::PathTooLong: return "link_path_too_long";
+    case LinkRefusal::InvalidName: return "invalid_name";
+    case LinkRefusal::CannotLook: return "cannot_look";
+    }
+    return "";
+}
+
+std::string RefusalText(const SectionCheck& section)
+{
+    const std::string& link = section.plan.linkPath;
+    switch (section.refusal) {
+    case LinkRefusal::None: return {};
+    case LinkRefusal::NoWorkingFolder:
+        return "目标路径 " + section.plan.targetPath + " 里没有反斜杠，没有所在的文件夹";
+    case LinkRefusal::OldLinkReadOnly:
+        return "已有一个只读的 " + link + "，Restore.exe 不会替换它";
+    case LinkRefusal::FolderInTheWay: return "已有一个同名的文件夹 " + link;
+    case LinkRefusal::DeviceName: return "名称是设备名（CON、NUL、COM1、LPT1 之类），不能作文件名";
+    case LinkRefusal::PathTooLong:
+        return "快捷方式的完整路径有 " + std::to_string(link.size()) + " 个字符，超过 259";
+    case LinkRefusal::InvalidName: return "名称含有文件名里不能有的字符（* ? < > | \"）";
+    case LinkRefusal::CannotLook: return "看不到 " + link + " 处有什么";
+    }
+    return {};
+}
+
+std::string WarningText(const Warning& w)
+{
+    if (w.code == "unknown_key") return "键“" + w.key + "”不是 Restore.exe 认识的八个键之一，它不看这个键";
+    if (w.code == "fullwidth_equals") {
+        return "“" + w.key + "”用的是全角等号“＝”，Restore.exe 读不到这个键（要用半角“=”）";
+    }
+    if (w.code == "duplicate_key") return "键“" + w.key + "”写了不止一次，只有第一个有用";
+    if (w.code == "missing_name") return "没有“名称”或名称为空：快捷方式会叫“.lnk”";
+    if (w.code == "duplicate_name") {
+        return "和前面的节 [" + w.key + "] 建同一个快捷方式 " + w.detail + "：后面的会替换前面的";
+    }
+    if (w.code == "duplicate_section") {
+        return "节名 [" + w.key + "] 在文件里出现不止一次：Restore.exe 每次读到的都是第一个的值";
+    }
+    if (w.code == "name_changed") {
+        return "名称会丢掉一部分，快捷方式文件叫“" + w.detail +
+               "”（点后面的部分会当作扩展名去掉，斜杠、反斜杠、冒号前面的部分也会去掉；"
+               "名称里有点时，写成“名称=…….lnk”就能保留整个名称）";
+    }
+    if (w.code == "icon_index") {
+        return w.key + "=" + w.detail + " 带图标序号，这样的文件不存在，图标会被丢掉；请写图标文件本身的路径";
+    }
+    if (w.code == "relative_path") return w.key + "=" + w.detail + " 不是以盘符开头的完整路径";
+    if (w.code == "value_cut") return "“" + w.key + "”的值超过 10239 字节，只读到前 10239 字节";
+    if (w.code == "encoding_unread") return "Windows 上的 Restore.exe 读不了这种编码，请用 GBK（ANSI）保存";
+    if (w.code == "no_sections") return "文件里没有一节，Restore.exe 什么也不做";
+    return w.code;
+}
+
+std::string IconText(const CandidateCheck& found)
+{
+    const CandidateFinding& finding = found.finding;
+    if (!finding.iconLocation.empty()) return finding.iconLocation;
+    if (found.icon.empty()) return "无（没有配置图标）";
+    if (finding.chosenIcon == found.icon) return "无（" + found.icon + " 不存在）";
+    return "无（" + found.icon + " 不存在，换到目标所在盘的 " + finding.chosenIcon + " 也不存在）";
+}
+
+void PrintTried(const SectionCheck& section)
+{
+    for (const CandidateCheck& candidate : section.candidates) {
+        if (candidate.namesNothing) {
+            PrintLine("    " + candidate.key + "：空或只有盘符，不试");
+            continue;
+        }
+        if (candidate.finding.tried.empty()) {
+            PrintLine("    " + candidate.key + "：" + candidate.path + "（没有固定磁盘可试）");
+            continue;
+        }
+        PrintLine("    " + candidate.key + "：" + candidate.path + "，试过：");
+        for (const std::string& path : candidate.finding.tried) PrintLine("      " + path);
+    }
+}
+
+void PrintSectionText(const SectionCheck& section)
+{
+    PrintLine("[" + section.section + "]  名称：" + section.entry.Name);
+    const CandidateCheck* found = section.Found();
+    if (section.outcome == Outcome::NotFound) {
+        PrintLine("  找不到目标，不建快捷方式（" + section.linkPath + "）。");
+        PrintTried(section);
+    } else {
+        if (section.outcome == Outcome::Link) {
+            PrintLine("  将建立快捷方式：" + section.plan.linkPath);
+        } else {
+            PrintLine("  找到了目标，但不会建快捷方式 " + section.plan.linkPath + "：" +
+                      RefusalText(section));
+        }
+        const char drive[3] = {found->finding.targetPath[0], ':', '\0'};
+        PrintLine("  找到：" + found->key + "（第 " + std::to_string(found->number) + " 个位置），在 " +
+                  drive + " 盘");
+        PrintLine("  目标：" + section.plan.targetPath);
+        PrintLine("  起始位置：" + section.plan.workingDirectory);
+        PrintLine("  图标：" + IconText(*found));
+        PrintLine("  参数：" + (section.plan.arguments.empty() ? "（无）" : section.plan.arguments));
+    }
+    for (const Warning& warning : section.warnings) PrintLine("  警告：" + WarningText(warning));
+    PrintLine();
+}
+
+std::string JsonText(const std::string& ansi) { return JsonString(AnsiToUtf8(ansi)); }
+
+const char* OutcomeCode(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Link: return "link";
+    case Outcome::NotFound: return "not_found";
+    case Outcome::NoLink: return "no_link";
+    }
+    return "not_found";
+}
+
+std::string WarningCodes(const std::vector<Warning>& warnings)
+{
+    std::vector<std::string> codes;
+    for (const Warning& warning : warnings) codes.push_back(warning.code);
+    return JsonStringList(codes);
+}
+
+void PrintSectionJson(const SectionCheck& section)
+{
+    const CandidateCheck* found = section.Found();
+    std::vector<std::string> tried;
+    for (const CandidateCheck& candidate : section.candidates) {
+        for (const std::string& path : candidate.finding.tried) tried.push_back(AnsiToUtf8(path));
+    }
+    std::string line = "{\"section\": " + JsonText(section.section);
+    line += ", \"name\": " + JsonText(section.entry.Name);
+    line += ", \"outcome\": \"" + std::string(OutcomeCode(section.outcome)) + "\"";
+    if (found == nullptr) {
+        line += ", \"link\": null, \"candidate\": null, \"target\": null, \"workdir\": null";
+        line += ", \"icon\": \"\"";
+    } else {
+        line += ", \"link\": " + JsonText(section.plan.linkPath);
+        line += ", \"candidate\": " + std::to_string(found->number);
+        line += ", \"target\": " + JsonText(section.plan.targetPath);
+        line += ", \"workdir\": " + JsonText(section.plan.workingDirectory);
+        line += ", \"icon\": " + JsonText(section.plan.iconLocation);
+    }
+    line += ", \"arguments\": " + JsonText(section.entry.Arguments);
+    line += ", \"tried\": " + JsonStringList(tried);
+    line += ", \"warnings\": " + WarningCodes(section.warnings);
+    if (section.outcome == Outcome::NoLink) {
+        line += ", \"reason\": \"" + std::string(RefusalCode(section.refusal)) + "\"";
+    }
+    Print(line + "}\n");
+}
+
+void PrintSummaryJson(const ConfigCheck& config, const Totals& totals)
+{
+    std::string line = "{\"summary\": {\"sections\": " + std::to_string(totals.sections);
+    line += ", \"links\": " + std::to_string(totals.links);
+    line += ", \"not_found\": " + std::to_string(totals.notFound);
+    line += ", \"no_link\": " + std::to_string(totals.noLink);
+    line += ", \"warnings\": " + std::to_string(totals.warnings);
+    line += ", \"config\": " + JsonText(config.configPath);
+    line += ", \"encoding\": \"" + std::string(EncodingCode(config.encoding)) + "\"";
+    line += ", \"file_warnings\": " + WarningCodes(config.fileWarnings);
+    Print(line + "}}\n");
+}
+
+void PrintText(const ConfigCheck& config, const Totals& totals)
+{
+    PrintLine("配置文件：" + config.configPath);
+    PrintLine(std::string("编码：") + EncodingText(config.encoding) +
+              (ProgramReads(config.encoding) ? "，Restore.exe 能读" : "，Restore.exe 读不了"));
+    for (const Warning& warning : config.fileWarnings) PrintLine("警告：" + WarningText(warning));
+    PrintLine();
+    for (const SectionCheck& section : config.sections) PrintSectionText(section);
+    PrintLine("合计：" + std::to_string(totals.sections) + " 节，将建 " +
+              std::to_string(totals.links) + " 个快捷方式，" + std::to_string(totals.notFound) +
+              " 节找不到目标，" + std::to_string(totals.noLink) + " 节找到目标但不建快捷方式，" +
+              std::to_string(totals.warnings) + " 条警告。");
+}
+
+int ReportUnreadable(const std::string& configPath, ConfigAccess access, bool json)
+{
+    const bool missing = access == ConfigAccess::Missing;
+    if (json) {
+        Print("{\"error\": \"" + std::string(missing ? "config_missing" : "config_unreadable") +
+              "\", \"config\": " + JsonText(configPath) + "}\n");
+    }
+    PrintError((missing ? "找不到 " : "读不了 ") + configPath +
+               (missing ? "：Restore.exe 不会建任何快捷方式。" : "（被别的程序占用，或者它是文件夹？）"));
+    return kExitFailed;
+}
+
+}  // namespace
+
+int RunCheck(const std::string& configPath, bool json)
+{
+    std::string bytes;
+    const ConfigAccess access = ReadConfigBytes(configPath, bytes);
+    if (access != ConfigAccess::Readable) return ReportUnreadable(configPath, access, json);
+
+    const ConfigCheck config = CheckConfig(configPath, bytes);
+    const Totals totals = Count(config);
+    if (json) {
+        for (const SectionCheck& section : config.sections) PrintSectionJson(section);
+        PrintSummaryJson(config, totals);
+    } else {
+        PrintText(config, totals);
+    }
+    return ExitCodeFor(totals);
+}

@@ -1,0 +1,20 @@
+// What RestoreConfig prints: texts for people in the console's ANSI code
+// page, JSON lines in UTF-8, and the pause that keeps a double-clicked
+// window open.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes the bytes as they are (texts of the program are code page 936).
+void Print(std::string_view text);
+void PrintLine(std::string_view text = {});
+void PrintError(std::string_view text);
+
+// An ANSI text (the process's code page) as UTF-8; bytes that are no
+// character of the code page become U+FFFD.
+std::string AnsiToUtf8(std::string_view ansi);
+
+// Started by a double-click, the program owns its console alone and the
+// window closes the moment it ends: then ask for Enter first.
+void WaitForEnterIfOwnConsole();

@@ -1,0 +1,100 @@
+// RestoreConfig.exe: shows what Restore.exe would do with its config.ini,
+// and writes config.ini from the shortcuts already on the desktop.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "app/job.h"
+#include "app/startup.h"
+#include "base/fault.h"
+#include "base/platform_win.h"
+#include "base/program_path.h"
+#include "config_tool/arguments.h"
+#include "config_tool/capture.h"
+#include "config_tool/check.h"
+#include "config_tool/console.h"
+
+namespace {
+
+constexpr char kHelp[] =
+    "RestoreConfig.exe：查看 Restore.exe 会怎样处理 config.ini，或者把桌面上已有的快捷方式写进 config.ini。\r\n"
+    "\r\n"
+    "用法：\r\n"
+    "  RestoreConfig.exe [check] [--json] [--config 路径]\r\n"
+    "      逐节说明 Restore.exe 在这台电脑上现在会做什么（找到哪个位置、建哪个快捷方式、\r\n"
+    "      为什么不建），并指出 config.ini 里的常见错误。不建快捷方式，不写任何文件。\r\n"
+    "      --json：每节一行 JSON（UTF-8），最后一行是汇总。\r\n"
+    "  RestoreConfig.exe capture [--public] [--config 路径]\r\n"
+    "      读取当前用户桌面上的快捷方式，为 config.ini 还没有的每一个追加一节。\r\n"
+    "      --public：也读取所有用户的公共桌面。\r\n"
+    "  RestoreConfig.exe --help\r\n"
+    "      显示这段说明。\r\n"
+    "\r\n"
+    "不给命令时就是 check。--config 指定另一个 config.ini（默认是本程序旁边的 config.ini），\r\n"
+    "检查时把它当作放在 Restore.exe 旁边。\r\n"
+    "\r\n"
+    "退出码：0 一切正常；1 做完了，但有需要注意的地方；2 没能完成（没有或读不了 config.ini、\r\n"
+    "config.ini 写不进去、参数不对）。\r\n";
+
+// A fault is told on the error stream; the checker writes no file, so no
+// error log either.
+int PrintFault(int, const char* faultText)
+{
+    PrintError(faultText != nullptr ? faultText : "运行时错误");
+    return 1;
+}
+
+std::string FullPath(const std::string& path)
+{
+    char buffer[MAX_PATH * 2] = {};
+    char* filePart = nullptr;
+    const DWORD length = ::GetFullPathNameA(path.c_str(), sizeof buffer, buffer, &filePart);
+    if (length == 0 || length >= sizeof buffer) return path;
+    return std::string(buffer, length);
+}
+
+// config.ini as Restore.exe would find it: beside this program, or the one
+// named, taken as if Restore.exe stood beside it.
+std::string ChooseConfigPath(const ToolOptions& options)
+{
+    if (!options.configPath.empty()) return FullPath(options.configPath);
+    return ConfigPathIn(CurrentProgramPath().runDirectory);
+}
+
+// Relative paths in config.ini are read against Restore.exe's folder, so
+// the checker reads them against the config's folder too.
+void EnterConfigFolder(const std::string& configPath)
+{
+    const std::string folder = SplitProgramPath(configPath).runDirectory;
+    if (!folder.empty()) ::SetCurrentDirectoryA(FolderToEnter(folder).c_str());
+}
+
+int Run(const ToolOptions& options)
+{
+    if (!options.error.empty()) {
+        PrintError(options.error);
+        PrintError("RestoreConfig.exe --help 列出命令。");
+        return kExitFailed;
+    }
+    if (options.command == ToolCommand::Help) {
+        Print(kHelp);
+        return kExitClean;
+    }
+    const std::string configPath = ChooseConfigPath(options);
+    EnterConfigFolder(configPath);
+    if (options.command == ToolCommand::Capture) return RunCapture(configPath, options.publicDesktop);
+    return RunCheck(configPath, options.json);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    RecordProgramPath();
+    InitTextCodePage();
+    SetRuntimeErrorHandler(PrintFault);
+    const int code = Run(ParseArguments(std::vector<std::string>(argv + 1, argv + argc)));
+    WaitForEnterIfOwnConsole();
+    return code;
+}

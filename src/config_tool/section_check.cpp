@@ -1,0 +1,237 @@
+#include "config_tool/section_check.h"
+
+#include <windows.h>
+
+#include <array>
+
+#include "app/drive_paths.h"
+#include "app/job.h"
+#include "app/profile_text.h"
+#include "base/routine_ids.h"
+#include "base/text.h"
+#include "base/win_handles.h"
+
+namespace {
+
+constexpr std::array<const char*, 8> kKeys = {"名称",     "路径",          "路径图标",
+                                              "路径备用2", "路径备用2图标", "路径备用3",
+                                              "路径备用3图标", "参数"};
+constexpr char kCandidateKeys[3][16] = {"路径", "路径备用2", "路径备用3"};
+constexpr char kIconKeys[3][16] = {"路径图标", "路径备用2图标", "路径备用3图标"};
+constexpr char kFullWidthEquals[] = "＝";
+
+bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && text::Find(a, b, 0, text::Case::IgnoreAscii) == 0;
+}
+
+bool IsKnownKey(const std::string& key)
+{
+    for (const char* known : kKeys) {
+        if (key == known) return true;
+    }
+    return false;
+}
+
+// The section's lines as the profile routines list them: key=value, or a
+// line without an equals sign as it stands.
+std::vector<std::string> SectionLines(const std::string& readPath, const std::string& section)
+{
+    const std::string sectionText(SkipLeadingBlanks(section));
+    if (sectionText.empty()) return {};
+    for (DWORD size = 1 << 16; size <= (1u << 26); size *= 4) {
+        std::vector<char> buffer(size, '\0');
+        const DWORD length =
+            ::GetPrivateProfileSectionA(sectionText.c_str(), buffer.data(), size, readPath.c_str());
+        if (length < size - 2) return SplitNulList(buffer.data(), length + 1);
+    }
+    return {};
+}
+
+void CheckKeys(SectionCheck& check, const std::string& readPath)
+{
+    std::vector<std::string> seen;
+    for (const std::string& line : SectionLines(readPath, check.section)) {
+        const std::size_t equals = line.find('=');
+        const std::string key = equals == std::string::npos ? line : line.substr(0, equals);
+        if (equals == std::string::npos && text::Contains(line, kFullWidthEquals)) {
+            check.warnings.push_back({"fullwidth_equals", line, {}});
+        } else if (!IsKnownKey(key)) {
+            check.warnings.push_back({"unknown_key", key, {}});
+        } else {
+            for (const std::string& earlier : seen) {
+                if (earlier == key) check.warnings.push_back({"duplicate_key", key, {}});
+            }
+            seen.push_back(key);
+        }
+    }
+}
+
+// Plain paths on a drive: a letter, a colon and a backslash.
+bool IsDrivePath(const std::string& path)
+{
+    return path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') ||
+                                (path[0] >= 'a' && path[0] <= 'z')) &&
+           path[1] == ':' && path[2] == '\\';
+}
+
+// "app.exe,0": an icon index, which no file is named after.
+bool HasIconIndex(const std::string& icon)
+{
+    const std::size_t comma = text::FindLast(icon, ',');
+    if (comma == std::string::npos || comma + 1 >= icon.size()) return false;
+    std::size_t i = comma + 1;
+    while (i < icon.size() && icon[i] == ' ') ++i;
+    if (i < icon.size() && icon[i] == '-') ++i;
+    if (i >= icon.size()) return false;
+    for (; i < icon.size(); ++i) {
+        if (icon[i] < '0' || icon[i] > '9') return false;
+    }
+    return true;
+}
+
+void CheckValues(SectionCheck& check)
+{
+    const ShortcutEntry& e = check.entry;
+    const std::array<const std::string*, 8> values = {&e.Name,     &e.Path,         &e.PathIcon,
+                                                      &e.PathAlt2, &e.PathAlt2Icon, &e.PathAlt3,
+                                                      &e.PathAlt3Icon, &e.Arguments};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i]->size() == kValueBytes - 1) check.warnings.push_back({"value_cut", kKeys[i], {}});
+    }
+    if (e.Name.empty()) check.warnings.push_back({"missing_name", "名称", {}});
+
+    const std::array<EntryCandidate, 3> candidates = CandidatesOf(e);
+    for (int i = 0; i < 3; ++i) {
+        const std::string& path = candidates[i].path;
+        const std::string& icon = candidates[i].icon;
+        if (path.size() > 2 && !IsDrivePath(path)) {
+            check.warnings.push_back({"relative_path", kCandidateKeys[i], path});
+        }
+        if (HasIconIndex(icon)) {
+            check.warnings.push_back({"icon_index", kIconKeys[i], icon});
+        } else if (!icon.empty() && !IsDrivePath(icon)) {
+            check.warnings.push_back({"relative_path", kIconKeys[i], icon});
+        }
+    }
+}
+
+// The link file's name, compared with what the user wrote: a dot, a slash,
+// a backslash or a colon in 名称 cost part of it.
+void CheckLinkName(SectionCheck& check)
+{
+    const std::string& name = check.entry.Name;
+    if (name.empty()) return;
+    const std::size_t slash = text::FindLast(check.linkPath, '\\');
+    const std::string fileName =
+        slash == std::string::npos ? check.linkPath : check.linkPath.substr(slash + 1);
+    std::string wanted = name;
+    const bool endsInLnk =
+        name.size() >= 4 && EqualIgnoringAsciiCase(name.substr(name.size() - 4), ".lnk");
+    if (!endsInLnk) wanted += ".lnk";
+    if (!EqualIgnoringAsciiCase(fileName, wanted)) {
+        check.warnings.push_back({"name_changed", "名称", fileName});
+    }
+}
+
+// Two sections writing one link file, or one header twice.
+void CheckAcrossSections(std::vector<SectionCheck>& sections)
+{
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (EqualIgnoringAsciiCase(sections[i].section, sections[j].section)) {
+                sections[i].warnings.push_back({"duplicate_section", sections[j].section, {}});
+                break;
+            }
+            if (EqualIgnoringAsciiCase(sections[i].linkPath, sections[j].linkPath)) {
+                sections[i].warnings.push_back({"duplicate_name", sections[j].section,
+                                                sections[i].linkPath});
+                break;
+            }
+        }
+    }
+}
+
+// The job's walk over the candidates, with the program's own decisions.
+void Probe(SectionCheck& check)
+{
+    const std::array<EntryCandidate, 3> candidates = CandidatesOf(check.entry);
+    for (int i = 0; i < 3; ++i) {
+        CandidateCheck candidate;
+        candidate.number = i + 1;
+        candidate.key = kCandidateKeys[i];
+        candidate.path = candidates[i].path;
+        candidate.icon = candidates[i].icon;
+        candidate.namesNothing = NamesNothingOnDrive(candidate.path);
+        candidate.finding = FindCandidate(candidate.path, candidate.icon);
+        check.candidates.push_back(candidate);
+        if (!candidate.finding.found) continue;
+
+        check.plan = PlanShortcut(ShortcutLinkName(check.entry.Name), candidate.finding.targetPath,
+                                  check.entry.Arguments, candidate.finding.iconLocation);
+        check.refusal = PredictLinkRefusal(check.plan);
+        check.outcome = check.refusal == LinkRefusal::None ? Outcome::Link : Outcome::NoLink;
+        return;
+    }
+    check.outcome = Outcome::NotFound;
+}
+
+}  // namespace
+
+const CandidateCheck* SectionCheck::Found() const
+{
+    for (const CandidateCheck& candidate : candidates) {
+        if (candidate.finding.found) return &candidate;
+    }
+    return nullptr;
+}
+
+ConfigAccess ReadConfigBytes(const std::string& configPath, std::string& bytes)
+{
+    UniqueHandle file(::CreateFileA(configPath.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                   ? ConfigAccess::Missing
+                   : ConfigAccess::Unreadable;
+    }
+    bytes.clear();
+    char chunk[1 << 16];
+    DWORD read = 0;
+    while (::ReadFile(file.Get(), chunk, sizeof chunk, &read, nullptr) && read > 0) {
+        bytes.append(chunk, read);
+    }
+    return ConfigAccess::Readable;
+}
+
+bool ProgramReads(ConfigEncoding encoding) { return encoding != ConfigEncoding::Utf16Be; }
+
+ConfigCheck CheckConfig(const std::string& configPath, const std::string& bytes)
+{
+    ConfigCheck result;
+    result.configPath = configPath;
+    result.encoding = DetectConfigEncoding(bytes);
+    if (!ProgramReads(result.encoding)) result.fileWarnings.push_back({"encoding_unread", {}, {}});
+
+    const ConfigFile config(configPath);
+    result.readPath = config.ReadPath();
+    const TextArray names = ReadSectionNames(config.ReadPath());
+    for (int i = 1; i <= names.Count(); ++i) {
+        SectionCheck check;
+        check.section = names.At(i, kRoutineRunShortcutJob);
+        check.entry = ReadShortcutEntry(config.ReadPath(), check.section);
+        check.linkPath = LinkPathFor(ShortcutLinkName(check.entry.Name));
+        CheckKeys(check, config.ReadPath());
+        CheckValues(check);
+        CheckLinkName(check);
+        Probe(check);
+        result.sections.push_back(std::move(check));
+    }
+    CheckAcrossSections(result.sections);
+    if (result.sections.empty() && ProgramReads(result.encoding)) {
+        result.fileWarnings.push_back({"no_sections", {}, {}});
+    }
+    return result;
+}

@@ -1,0 +1,169 @@
+"""RestoreConfig.exe check: one scene with every outcome and every warning,
+predicted and then run by Restore.exe (the scene compares the prediction
+with the links Restore.exe begins, and that the check changed no file),
+the text report, the encodings, and the exit codes."""
+import json
+import stat
+
+import pytest
+
+from programs import gbk
+from scene import Scene, entry
+from test_link_names import TRAIL_5C
+
+TOOL, ICON, OTHER = r"E:\Apps\tool.exe", r"E:\Apps\tool.ico", r"E:\Other\other.exe"
+
+
+@pytest.fixture
+def scene(bed):
+    bed.drive("D")
+    scene = Scene(bed, r"D:\Tools")
+    scene.add_files(TOOL, ICON, OTHER, r"E:\tool.exe")
+    return scene
+
+
+def lines_of(*sections):
+    """config.ini text from (header, [key=value lines]) pairs."""
+    return "".join(f"[{header}]\r\n" + "".join(f"{line}\r\n" for line in lines)
+                   for header, lines in sections)
+
+
+# header, lines, outcome, reason (for no_link), warning codes
+SECTIONS = [
+    ("link", ["名称=Tool", f"路径={TOOL}", f"路径图标={ICON}", "参数=-a"], "link", None, []),
+    ("second", ["名称=Alt", r"路径=E:\Missing\x.exe", f"路径备用2={OTHER}",
+                r"路径备用2图标=D:\Other\other.ico"], "link", None, []),
+    ("none", ["名称=None", r"路径=E:\Nowhere\n.exe"], "not_found", None, []),
+    ("no folder", ["名称=NoFolder", "路径=X:tool.exe"], "no_link", "no_folder", ["relative_path"]),
+    ("device", ["名称=CON", f"路径={OTHER}"], "no_link", "device_name", []),
+    ("wildcard", ["名称=a*b", f"路径={OTHER}"], "no_link", "invalid_name", []),
+    ("long", ["名称=" + "N" * 240, f"路径={OTHER}"], "no_link", "link_path_too_long", []),
+    ("read-only", ["名称=RO", f"路径={OTHER}"], "no_link", "old_link_read_only", []),
+    ("folder", ["名称=Dir", f"路径={OTHER}"], "no_link", "folder_in_the_way", []),
+    ("unknown", ["名称=Unknown", f"路径={TOOL}", r"路径备用1=E:\x.exe", "参数＝-x"], "link", None,
+     ["unknown_key", "fullwidth_equals"]),
+    ("no name", [f"路径={TOOL}"], "link", None, ["missing_name"]),
+    ("same name", ["名称=Tool", f"路径={OTHER}"], "link", None, ["duplicate_name"]),
+    ("link", ["名称=Ignored", f"路径={OTHER}"], "link", None, ["duplicate_section"]),
+    ("dots", ["名称=Foo 2.0", f"路径={TOOL}"], "link", None, ["name_changed"]),
+    ("kept dots", ["名称=Foo 2.0.lnk", f"路径={TOOL}"], "link", None, []),
+    ("slash", ["名称=a/b", f"路径={TOOL}"], "link", None, ["name_changed"]),
+    ("trail 5c", [f"名称=工具{TRAIL_5C}", f"路径={TOOL}"], "link", None, []),
+    ("index", ["名称=Idx", f"路径={TOOL}", f"路径图标={TOOL},0"], "link", None, ["icon_index"]),
+    ("relative", ["名称=Rel", f"路径={TOOL}", r"路径图标=icons\tool.ico"], "link", None,
+     ["relative_path"]),
+    ("cut", ["名称=Cut", f"路径={TOOL}", "参数=-" + "参" * 6000], "link", None, ["value_cut"]),
+    ("twice", ["名称=Twice", f"路径={TOOL}", f"路径={OTHER}"], "link", None, ["duplicate_key"]),
+]
+
+
+def test_every_outcome_and_warning_is_predicted_and_then_made(scene):
+    ro = scene.desktop() / "RO.lnk"
+    ro.write_bytes(b"old")
+    ro.chmod(stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
+    (scene.desktop() / "Dir.lnk").mkdir()
+    scene.config(lines_of(*[(h, lines) for h, lines, *_ in SECTIONS]))
+
+    check = scene.check()
+    run = scene.run()       # the scene holds Restore.exe's links to the prediction
+
+    assert run.returncode == 0 and check.returncode == 1
+    got = [(s["section"], s["outcome"], s.get("reason"), s["warnings"]) for s in check.sections]
+    assert got == [(h, o, r, w) for h, _, o, r, w in SECTIONS]
+    desktop = scene.desktop_win() + "\\"
+    first, second, none = check.sections[:3]
+    assert (first["link"], first["candidate"], first["target"], first["workdir"], first["icon"],
+            first["arguments"]) == (desktop + "Tool.lnk", 1, TOOL, "E:\\Apps\\", ICON, "-a")
+    # The icon moved onto the target's drive is no file either: none.
+    assert (second["candidate"], second["target"], second["icon"]) == (2, OTHER, "")
+    assert second["tried"] == [r"C:\Missing\x.exe", r"D:\Missing\x.exe", r"E:\Missing\x.exe",
+                               r"C:\Other\other.exe", r"D:\Other\other.exe", OTHER]
+    assert (none["link"], none["target"], none["tried"]) == \
+        (None, None, [r"C:\Nowhere\n.exe", r"D:\Nowhere\n.exe", r"E:\Nowhere\n.exe"])
+    by_header = {s["section"]: s for s in check.sections[13:]}
+    assert by_header["kept dots"]["link"] == desktop + "Foo 2.0.lnk"
+    assert by_header["trail 5c"]["link"] == desktop + f"工具{TRAIL_5C}.lnk"
+    assert check.sections[12]["name"] == "Tool"      # the first [link] read again
+    assert check.summary == {"sections": 21, "links": 14, "not_found": 1, "no_link": 6,
+                             "warnings": sum(len(w) for *_, w in SECTIONS), "config": r"D:\Tools\config.ini",
+                             "encoding": "gbk", "file_warnings": []}
+
+
+def test_the_text_report_names_each_decision(scene):
+    scene.config(lines_of(("link", ["名称=Tool", f"路径={TOOL}", f"路径图标={ICON}"]),
+                          ("none", ["名称=None", r"路径=E:\Nowhere\n.exe"]),
+                          ("dots", ["名称=Foo 2.0", f"路径={TOOL}"])))
+
+    result = scene.bed.run(scene.checker_win)
+
+    assert result.returncode == 1
+    text = result.stdout.decode("gbk")
+    desktop = scene.desktop_win()
+    for line in [f"将建立快捷方式：{desktop}\\Tool.lnk", f"目标：{TOOL}", "起始位置：E:\\Apps\\",
+                 f"图标：{ICON}", "找不到目标", r"      E:\Nowhere\n.exe",
+                 "快捷方式文件叫“Foo 2.lnk”",
+                 "合计：3 节，将建 2 个快捷方式，1 节找不到目标，0 节找到目标但不建快捷方式，1 条警告。"]:
+        assert line in text, line
+
+
+UNICODE_TEXT = f"[一]\r\n名称=工具\r\n路径={TOOL}\r\n"
+
+
+@pytest.mark.parametrize("data, encoding, file_warnings, links", [
+    (gbk(UNICODE_TEXT), "gbk", [], 1),
+    (b"\xff\xfe" + UNICODE_TEXT.encode("utf-16-le"), "utf-16le", [], 1),
+    (b"\xef\xbb\xbf" + UNICODE_TEXT.encode("utf-8"), "utf-8-bom", [], 1),
+    # Wine's profile reader decodes it, Windows' does not: the warning is
+    # for Windows.
+    (b"\xfe\xff" + UNICODE_TEXT.encode("utf-16-be"), "utf-16be", ["encoding_unread"], 1),
+    (b"", "gbk", ["no_sections"], 0),
+])
+def test_the_encoding_is_told_and_read_as_the_program_reads_it(scene, data, encoding,
+                                                               file_warnings, links):
+    (scene.folder / "config.ini").write_bytes(data)
+
+    check = scene.check()
+    scene.run()
+
+    assert (check.summary["encoding"], check.summary["file_warnings"], check.summary["links"]) \
+        == (encoding, file_warnings, links)
+    assert check.returncode == (1 if file_warnings else 0)
+
+
+@pytest.mark.parametrize("args, config, code", [
+    ([], "clean", 0),
+    (["check"], "missing", 2),
+    (["check", "--json"], "missing", 2),
+    (["--config", r"D:\Elsewhere\config.ini"], "clean", 2),
+    (["--bogus"], "clean", 2),
+    (["capture", "--json"], "clean", 2),
+    (["check", "capture"], "clean", 2),
+    (["--help"], "missing", 0),
+])
+def test_exit_codes(scene, args, config, code):
+    if config == "clean":
+        scene.config([("one", entry("Tool", (TOOL, ICON)))])
+    before = scene.files_a_check_could_touch()
+
+    result = scene.bed.run(scene.checker_win, args)
+
+    assert result.returncode == code, result.stderr[-500:]
+    assert scene.files_a_check_could_touch() == before
+    if "--json" in args and code == 2 and config == "missing":
+        assert json.loads(result.stdout) == {"error": "config_missing",
+                                             "config": r"D:\Tools\config.ini"}
+    if args == ["--help"]:
+        assert "capture" in result.stdout.decode("gbk")
+
+
+def test_config_elsewhere_is_read_as_if_restore_stood_beside_it(scene, bed):
+    # A relative icon is looked up in the named config's folder.
+    scene.add_files(r"E:\Conf\icons\tool.ico")
+    conf = bed.unix_path(r"E:\Conf\config.ini")
+    conf.write_bytes(gbk(lines_of(("rel", ["名称=Rel", f"路径={TOOL}",
+                                           r"路径图标=icons\tool.ico"]))))
+
+    check = scene.check("--config", r"E:\Conf\config.ini")
+
+    [section] = check.sections
+    assert (section["icon"], section["warnings"]) == (r"icons\tool.ico", ["relative_path"])
