@@ -3,6 +3,7 @@ the size cap, and records that stay whole when two processes write at once."""
 import datetime
 import hashlib
 import re
+import time
 
 from programs import helper, place
 from scene import Scene, entry
@@ -108,9 +109,18 @@ def test_two_writers_at_once_keep_every_record_whole(bed):
     folder = bed.drive("D")
     probe = place(helper("log_probe.exe"), folder)
     count, body = 1500, "w" * 300
+    gate = folder / "gate"
+    gate.mkdir()
+    env = {"LOG_PROBE_GATE": r"D:\gate"}
     jobs = [bed.start(bed.prefix.win_path(probe),
-                             ["dir", "short", str(count), f"{name}{body}"])
+                      ["dir", "short", str(count), f"{name}{body}"], extra_env=env)
             for name in ("A", "B")]
+    # Both wait at the gate until the other has started too, so that a slow
+    # start on a loaded machine cannot keep them apart.
+    deadline = time.monotonic() + 60
+    while len(list(gate.glob("ready-*"))) < 2 and time.monotonic() < deadline:
+        time.sleep(0.01)
+    (gate / "go").touch()
     for job in jobs:
         assert job.wait(timeout=300).returncode == 0
     pattern = re.compile(rb"%s \[PID\] (\d+) ([AB])%s #(\d+)" % (STAMP.encode(), body.encode()))
