@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/profile_text.h"
+#include "app/config_keys.h"
 #include "base/com_text.h"
 #include "base/win_handles.h"
 
@@ -179,13 +180,13 @@ std::string ReadValue(const std::string& file, const std::string& section, const
 ShortcutEntry ReadShortcutEntry(const std::string& file, const std::string& section)
 {
     ShortcutEntry entry;
-    entry.Name = ReadValue(file, section, "名称");
-    entry.Path = ReadValue(file, section, "路径");
-    entry.PathIcon = ReadValue(file, section, "路径图标");
-    entry.PathAlt2 = ReadValue(file, section, "路径备用2");
-    entry.PathAlt2Icon = ReadValue(file, section, "路径备用2图标");
-    entry.PathAlt3 = ReadValue(file, section, "路径备用3");
-    entry.PathAlt3Icon = ReadValue(file, section, "路径备用3图标");
-    entry.Arguments = ReadValue(file, section, "参数");
+    entry.Name = ReadValue(file, section, config_key::kName);
+    entry.Path = ReadValue(file, section, config_key::kPath);
+    entry.PathIcon = ReadValue(file, section, config_key::kPathIcon);
+    entry.PathAlt2 = ReadValue(file, section, config_key::kPathAlt2);
+    entry.PathAlt2Icon = ReadValue(file, section, config_key::kPathAlt2Icon);
+    entry.PathAlt3 = ReadValue(file, section, config_key::kPathAlt3);
+    entry.PathAlt3Icon = ReadValue(file, section, config_key::kPathAlt3Icon);
+    entry.Arguments = ReadValue(file, section, config_key::kArguments);
     return entry;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/config_encoding.h"
+#include "app/config_keys.h"
 #include "app/config_reading.h"
 #include "app/probe.h"
 #include "base/routine_ids.h"
@@ -135,7 +136,7 @@ void LearnSections(const std::string& configPath, ConfigState& state)
     for (int i = 1; i <= names.Count(); ++i) {
         const std::string& section = names.At(i, kRoutineTestHelper);
         state.sections.push_back(section);
-        const std::string name = ReadValue(config.ReadPath(), section, "名称");
+        const std::string name = ReadValue(config.ReadPath(), section, config_key::kName);
         state.links.push_back({LinkPathFor(ShortcutLinkName(name)), section});
     }
 }

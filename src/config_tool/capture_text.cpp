@@ -1,5 +1,6 @@
 #include "config_tool/capture_text.h"
 
+#include "app/config_keys.h"
 #include "base/text.h"
 
 namespace {
@@ -69,9 +70,9 @@ std::string SectionText(const CapturedSection& captured)
     auto line = [&](const char* key, const std::string& value) {
         if (!value.empty()) out += std::string(key) + "=" + QuoteForProfile(value) + "\r\n";
     };
-    line("名称", captured.name);
-    line("路径", captured.path);
-    line("路径图标", captured.icon);
-    line("参数", captured.arguments);
+    line(config_key::kName, captured.name);
+    line(config_key::kPath, captured.path);
+    line(config_key::kPathIcon, captured.icon);
+    line(config_key::kArguments, captured.arguments);
     return out;
 }

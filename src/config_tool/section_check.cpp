@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "app/config_keys.h"
 #include "app/drive_paths.h"
 #include "app/job.h"
 #include "app/profile_text.h"
@@ -13,11 +14,6 @@
 
 namespace {
 
-constexpr std::array<const char*, 8> kKeys = {"名称",     "路径",          "路径图标",
-                                              "路径备用2", "路径备用2图标", "路径备用3",
-                                              "路径备用3图标", "参数"};
-constexpr char kCandidateKeys[3][16] = {"路径", "路径备用2", "路径备用3"};
-constexpr char kIconKeys[3][16] = {"路径图标", "路径备用2图标", "路径备用3图标"};
 constexpr char kFullWidthEquals[] = "＝";
 
 bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b)
@@ -27,7 +23,7 @@ bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b)
 
 bool IsKnownKey(const std::string& key)
 {
-    for (const char* known : kKeys) {
+    for (const char* known : config_key::kAll) {
         if (key == known) return true;
     }
     return false;
@@ -97,21 +93,21 @@ void CheckValues(SectionCheck& check)
                                                       &e.PathAlt2, &e.PathAlt2Icon, &e.PathAlt3,
                                                       &e.PathAlt3Icon, &e.Arguments};
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i]->size() == kValueBytes - 1) check.warnings.push_back({"value_cut", kKeys[i], {}});
+        if (values[i]->size() == kValueBytes - 1) check.warnings.push_back({"value_cut", config_key::kAll[i], {}});
     }
-    if (e.Name.empty()) check.warnings.push_back({"missing_name", "名称", {}});
+    if (e.Name.empty()) check.warnings.push_back({"missing_name", config_key::kName, {}});
 
     const std::array<EntryCandidate, 3> candidates = CandidatesOf(e);
     for (int i = 0; i < 3; ++i) {
         const std::string& path = candidates[i].path;
         const std::string& icon = candidates[i].icon;
         if (path.size() > 2 && !IsDrivePath(path)) {
-            check.warnings.push_back({"relative_path", kCandidateKeys[i], path});
+            check.warnings.push_back({"relative_path", config_key::kCandidates[i], path});
         }
         if (HasIconIndex(icon)) {
-            check.warnings.push_back({"icon_index", kIconKeys[i], icon});
+            check.warnings.push_back({"icon_index", config_key::kIcons[i], icon});
         } else if (!icon.empty() && !IsDrivePath(icon)) {
-            check.warnings.push_back({"relative_path", kIconKeys[i], icon});
+            check.warnings.push_back({"relative_path", config_key::kIcons[i], icon});
         }
     }
 }
@@ -130,7 +126,7 @@ void CheckLinkName(SectionCheck& check)
         name.size() >= 4 && EqualIgnoringAsciiCase(name.substr(name.size() - 4), ".lnk");
     if (!endsInLnk) wanted += ".lnk";
     if (!EqualIgnoringAsciiCase(fileName, wanted)) {
-        check.warnings.push_back({"name_changed", "名称", fileName});
+        check.warnings.push_back({"name_changed", config_key::kName, fileName});
     }
 }
 
@@ -159,7 +155,7 @@ void Probe(SectionCheck& check)
     for (int i = 0; i < 3; ++i) {
         CandidateCheck candidate;
         candidate.number = i + 1;
-        candidate.key = kCandidateKeys[i];
+        candidate.key = config_key::kCandidates[i];
         candidate.path = candidates[i].path;
         candidate.icon = candidates[i].icon;
         candidate.namesNothing = NamesNothingOnDrive(candidate.path);
