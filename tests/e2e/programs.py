@@ -1,5 +1,6 @@
 """Where the cross-built programs are, and how a test puts one into a scene."""
 import contextlib
+import json
 import shutil
 import time
 from pathlib import Path, PureWindowsPath
@@ -21,6 +22,11 @@ def built(relative):
 
 def product():
     return built("Restore.exe")
+
+
+def release():
+    """What the build ships: {"version": "1.0.0.4", "programs": ["Restore.exe", ...]}."""
+    return json.loads(built("release.json").read_text())
 
 
 def helper(name):
