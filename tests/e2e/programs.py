@@ -1,5 +1,6 @@
 """Where the cross-built programs are, and how a test puts one into a scene."""
 import contextlib
+import json
 import shutil
 import time
 from pathlib import Path, PureWindowsPath
@@ -25,6 +26,11 @@ def product():
 
 def checker():
     return built("RestoreConfig.exe")
+
+
+def release():
+    """What the build ships: {"version": "1.0.0.4", "programs": ["Restore.exe", ...]}."""
+    return json.loads(built("release.json").read_text())
 
 
 def helper(name):

@@ -1,0 +1,157 @@
+"""The release zip (scripts/package.py): what it holds and in which encodings,
+the same bytes on every run, and the programs working from it unpacked."""
+import configparser
+import hashlib
+import json
+import shutil
+import subprocess
+import time
+import zipfile
+from pathlib import Path, PureWindowsPath
+
+from conftest import BUILD_DIR, REPO
+from programs import helper, release
+from scene import CANDIDATE_KEYS, parse_trace, read_link, TRACE
+
+GUIDE, BAT, SUMS = "说明.txt", "备份桌面快捷方式.bat", "SHA256SUMS"
+
+
+def package(build_dir, out_dir):
+    """Runs the packager -> the zip's path."""
+    done = subprocess.run(["/usr/bin/python3", str(REPO / "scripts" / "package.py"),
+                           str(build_dir), str(out_dir)], capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    zips = list(Path(out_dir).glob("*.zip"))
+    assert len(zips) == 1, zips
+    assert str(zips[0]) in done.stdout        # it says what it wrote
+    return zips[0]
+
+
+def crlf_only(data):
+    return data.count(b"\n") == data.count(b"\r\n") == data.count(b"\r")
+
+
+def check_zip(path, programs, build_dir):
+    """Every promise about the zip's contents -> {name: bytes}."""
+    with zipfile.ZipFile(path) as archive:
+        infos = archive.infolist()
+        files = {info.filename: archive.read(info) for info in infos}
+    expected = list(programs) + ["config.ini", GUIDE]
+    expected += [BAT] if "RestoreConfig.exe" in programs else []
+    assert [info.filename for info in infos] == expected + [SUMS]
+
+    for name in programs:
+        assert files[name] == (build_dir / name).read_bytes(), name
+    assert files["config.ini"] == (REPO / "examples" / "config.ini").read_bytes()
+    files["config.ini"].decode("gbk")
+    guide = files[GUIDE]
+    assert guide.startswith(b"\xef\xbb\xbf") and crlf_only(guide)
+    text = guide.decode("utf-8-sig")
+    # The guide names every file the zip holds, and no file it does not.
+    assert all(name in text for name in expected + [SUMS])
+    assert ("RestoreConfig.exe" in text) == ("RestoreConfig.exe" in programs)
+
+    # Windows attributes, one date, and UTF-8 names flagged as such.
+    assert len({info.date_time for info in infos}) == 1
+    for info in infos:
+        assert info.create_system == 0 and info.external_attr == 0x20, info
+        assert bool(info.flag_bits & 0x800) == (not info.filename.isascii()), info
+
+    sums = files[SUMS]
+    assert crlf_only(sums)
+    listed = [line.split("  ", 1) for line in sums.decode("utf-8").splitlines()]
+    assert listed == [[hashlib.sha256(files[name]).hexdigest(), name] for name in expected]
+    return files
+
+
+def test_zip_holds_the_release_with_the_same_bytes_every_time(tmp_path):
+    shipped = release()
+    first = package(BUILD_DIR, tmp_path / "one")
+    time.sleep(2.1)         # past the 2 s a zip date can tell apart
+    second = package(BUILD_DIR, tmp_path / "two")
+    assert first.name == f"Restore-{shipped['version']}.zip"
+    assert first.read_bytes() == second.read_bytes()
+    check_zip(first, shipped["programs"], BUILD_DIR)
+
+
+def build_with_config_tool(folder):
+    """A build folder as one with RestoreConfig.exe looks: the real
+    Restore.exe, and the RunDll32 recorder (which notes its command line
+    beside itself) standing in for the config tool."""
+    folder.mkdir()
+    shutil.copy(BUILD_DIR / "Restore.exe", folder)
+    shutil.copy(helper("RunDll32.exe"), folder / "RestoreConfig.exe")
+    programs = ["Restore.exe", "RestoreConfig.exe"]
+    version = release()["version"]
+    (folder / "release.json").write_text(json.dumps({"version": version, "programs": programs}))
+    return folder, programs
+
+
+def test_with_the_config_tool_its_bat_captures_from_its_own_folder(bed, tmp_path):
+    build, programs = build_with_config_tool(tmp_path / "build")
+    files = check_zip(package(build, tmp_path / "dist"), programs, build)
+    bat = files[BAT]
+    assert crlf_only(bat)
+    assert "RestoreConfig.exe capture" in bat.decode("gbk")
+
+    # Double-clicked or started from elsewhere: it runs in its own folder,
+    # and with no key to press (stdin at its end) the pause lets it end.
+    folder = bed.drive("D") / "下载" / "Restore"
+    folder.mkdir(parents=True)
+    with zipfile.ZipFile(tmp_path / "dist" / f"Restore-{release()['version']}.zip") as archive:
+        archive.extractall(folder)
+    result = bed.run("cmd.exe", ["/c", bed.win_path(folder / BAT)], cwd_win="C:\\")
+    assert result.returncode == 0, result.stderr[-2000:]
+    assert "已写入 config.ini。" in result.stdout.decode("gbk")     # cmd reads it as 936
+    calls = (folder / "RunDll32.calls.txt").read_bytes().split(b"\r\n")[:-1]
+    assert len(calls) == 1 and calls[0].split(b"\t")[0].endswith(b"RestoreConfig.exe capture")
+
+
+def sample_sections(config_bytes):
+    parser = configparser.ConfigParser(interpolation=None, strict=False)
+    parser.optionxform = str
+    parser.read_string(config_bytes.decode("gbk"))
+    return [dict(parser[name]) for name in parser.sections()]
+
+
+def test_restore_runs_from_the_unpacked_zip_on_its_own_sample(bed, tmp_path):
+    zip_path = package(BUILD_DIR, tmp_path / "dist")
+    folder = bed.drive("D") / "Restore"
+    with zipfile.ZipFile(zip_path) as archive:
+        archive.extractall(folder)
+    (folder / "RunDll32.exe").write_bytes(helper("RunDll32.exe").read_bytes())
+
+    # Each section's program lies at the last place it names (so sections
+    # with more than one place fall back), with its icon where it says.
+    expected = {}
+    for keys in sample_sections((folder / "config.ini").read_bytes()):
+        path_key, icon_key = [pair for pair in CANDIDATE_KEYS if pair[0] in keys][-1]
+        for win in (keys[path_key], keys.get(icon_key)):
+            if win:
+                letter = PureWindowsPath(win).drive[:1]
+                if bed.drive_path(letter) is None:
+                    bed.drive(letter)
+                path = bed.unix_path(win)
+                path.parent.mkdir(parents=True, exist_ok=True)
+                path.write_bytes(b"MZ")
+        expected[keys["名称"] + ".lnk"] = (keys[path_key], keys.get(icon_key, ""),
+                                          keys.get("参数", ""))
+    assert len(expected) >= 3
+
+    result = bed.run(bed.win_path(folder / "Restore.exe"), extra_env={"WINEDEBUG": TRACE})
+    assert result.returncode == 0, result.stderr[-2000:]
+    made = sorted(p.name for p in bed.desktop_dir().glob("*.lnk"))
+    assert made == sorted(expected)
+    icons = {PureWindowsPath(c.link).name: c.value("IconLocation")
+             for c in parse_trace(result.stderr)}
+    for name, (target, icon, arguments) in expected.items():
+        link = read_link(bed.desktop_dir() / name)
+        assert (link.target, link.arguments or "") == (target, arguments), name
+        assert icons[name] == icon, name
+    logs = list(folder.glob("Restore_*.log"))
+    assert len(logs) == 1 and logs[0].read_bytes().count(b"\r\n") == 3 * len(expected)
+    # The refresh is started, not waited for: its record may come later.
+    deadline = time.monotonic() + 20
+    while not (folder / "RunDll32.calls.txt").exists():
+        assert time.monotonic() < deadline, "no refresh started"
+        time.sleep(0.05)

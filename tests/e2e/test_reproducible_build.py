@@ -1,0 +1,63 @@
+"""The same sources give the same shipped programs, byte for byte, wherever
+and whenever they are built: the log names a build by its exe's MD5.
+
+Two copies of the source tree at paths of different lengths are configured
+and built from nothing, one after the other, and every program the build
+ships (build/win32/release.json) is compared."""
+import json
+import shutil
+import subprocess
+import time
+
+from conftest import REPO
+
+
+def copy_tree(destination):
+    """The working tree as a developer has it (tracked and new files, not
+    what git ignores, so no build folders), or all of it but the build
+    folders when it is no git checkout."""
+    listed = subprocess.run(["git", "-C", str(REPO), "ls-files", "-z", "--cached", "--others",
+                             "--exclude-standard"], capture_output=True)
+    if listed.returncode != 0:
+        shutil.copytree(REPO, destination,
+                        ignore=shutil.ignore_patterns("build", "dist", ".git", "__pycache__"))
+        return
+    for name in listed.stdout.decode().split("\0"):
+        source = REPO / name
+        if name and source.is_file():          # a listed file may be deleted
+            (destination / name).parent.mkdir(parents=True, exist_ok=True)
+            shutil.copy2(source, destination / name)
+
+
+def build_shipped(tree):
+    """Configures and builds the shipped programs -> {name: bytes}."""
+    for step in (["cmake", "--preset", "win32"],
+                 ["cmake", "--build", "--preset", "win32", "--target", "shipped_programs"]):
+        done = subprocess.run(step, cwd=tree, capture_output=True, text=True)
+        assert done.returncode == 0, f"{' '.join(step)} in {tree}:\n{done.stdout[-3000:]}{done.stderr[-3000:]}"
+    build = tree / "build" / "win32"
+    programs = json.loads((build / "release.json").read_text())["programs"]
+    return {name: (build / name).read_bytes() for name in programs}
+
+
+def differences(a, b, shown=8):
+    """The first offsets where two byte strings differ, and the lengths."""
+    offsets = [i for i, (x, y) in enumerate(zip(a, b)) if x != y][:shown]
+    return f"lengths {len(a)} and {len(b)}, first differences at {[hex(i) for i in offsets]}"
+
+
+def test_two_builds_in_two_folders_give_the_same_programs(tmp_path):
+    first_tree = tmp_path / "one" / "src"
+    second_tree = tmp_path / "second-build" / "somewhere" / "deeper" / "src"
+    for tree in (first_tree, second_tree):
+        tree.mkdir(parents=True)
+        copy_tree(tree)
+
+    first = build_shipped(first_tree)
+    time.sleep(1.1)         # the second links at another second whatever the speed
+    second = build_shipped(second_tree)
+
+    assert "Restore.exe" in first and first.keys() == second.keys()
+    for name in first:
+        a, b = first[name], second[name]
+        assert a == b, f"{name}: {differences(a, b)}"
