@@ -27,10 +27,10 @@ def make_links(scene, links):
     """Links on the desktop through IShellLinkW: each (file name, target,
     arguments, working folder, icon, icon index); no target: a shell item."""
     maker = scene.bed.put(helper("link_maker.exe"), r"D:\Maker")
-    spec = scene.bed.unix_path(r"D:\Maker\links.txt")
+    listing = scene.bed.unix_path(r"D:\Maker\links.txt")
     desktop = scene.desktop_win()
-    spec.write_text("".join("\t".join([f"{desktop}\\{name}", *map(str, rest)]) + "\n"
-                            for name, *rest in links), encoding="utf-8")
+    listing.write_text("".join("\t".join([f"{desktop}\\{name}", *map(str, rest)]) + "\n"
+                               for name, *rest in links), encoding="utf-8")
     assert scene.bed.run(maker, [r"D:\Maker\links.txt"]).returncode == 0
 
 
@@ -158,8 +158,8 @@ def test_a_config_that_cannot_be_written_stays_whole(bed, scene, kind):
 def test_the_all_users_desktop_only_with_public(scene):
     public = scene.bed.win_path(scene.bed.public_desktop_dir())
     maker = scene.bed.put(helper("link_maker.exe"), r"D:\Maker")
-    spec = scene.bed.unix_path(r"D:\Maker\links.txt")
-    spec.write_text(f"{public}\\Shared.lnk\t{TOOL}\t\tE:\\Apps\t\t0\n", encoding="utf-8")
+    listing = scene.bed.unix_path(r"D:\Maker\links.txt")
+    listing.write_text(f"{public}\\Shared.lnk\t{TOOL}\t\tE:\\Apps\t\t0\n", encoding="utf-8")
     assert scene.bed.run(maker, [r"D:\Maker\links.txt"]).returncode == 0
 
     assert capture(scene).returncode == 0

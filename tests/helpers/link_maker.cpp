@@ -1,7 +1,7 @@
 // Makes shortcuts through the shell's own link object, as Explorer or an
 // installer would, for the tests to capture.
-//   link_maker <spec file>
-// The spec file is UTF-8, one link a line, fields split by tabs:
+//   link_maker <list file>
+// The list file is UTF-8, one link a line, fields split by tabs:
 //   link path, target, arguments, working folder, icon path, icon index
 // An empty target makes a link to the Control Panel instead: a shell item
 // with no file behind it. Exit code 0 when every link was saved.
