@@ -11,9 +11,21 @@ namespace {
 // A run replaces a link at most a few times; more names taken than this
 // means something else is filling the folder.
 constexpr unsigned kAsideAttempts = 100;
+// The names a run tries first are its own: attempt numbers made from its
+// process id, pid * 36 + k, so that another run at the same time never even
+// looks at them (a look at a name may hold it open for a moment, and a
+// delete or a move then fails). A link name too short for them falls back to
+// the small numbers every run shares.
+constexpr unsigned kOwnAttempts = 36;
 
-// Set-aside links whose deletion failed, for one more try at the end.
-std::vector<std::string> g_leftovers;
+// Set-aside links that could not be dealt with at once, for one more try at
+// the end of the run: one whose replacement was saved is deleted; one that
+// could not be put back returns to its name if that is still free.
+struct Leftover {
+    std::string asidePath;
+    std::string linkPath;   // empty: the replacement was saved
+};
+std::vector<Leftover> g_leftovers;
 
 // "~" and the attempt in base 36, with lower-case letters.
 std::string AsideSuffix(unsigned attempt)
@@ -80,33 +92,58 @@ SetAsideLink::SetAsideLink(const std::string& linkPath) : linkPath_(linkPath)
     }
 }
 
-SetAsideLink::~SetAsideLink() { PutBack(); }
+SetAsideLink::~SetAsideLink()
+{
+    if (asidePath_.empty()) return;
+    // Another run may be writing a link of the same name just now; then the
+    // old one waits for the end of the run.
+    Leftover waiting{asidePath_, linkPath_};
+    if (!PutBack()) g_leftovers.push_back(std::move(waiting));
+}
 
 // Takes the first set-aside name that is free. The move never replaces
 // anything: a file of that name may be the user's own, or another run's
 // set-aside link.
 bool SetAsideLink::MoveAside()
 {
+    const unsigned own = OwnAsideAttempt(0);
+    for (unsigned attempt = own; attempt < own + kOwnAttempts; ++attempt) {
+        const MoveResult moved = MoveAsideAs(AsidePathFor(linkPath_, attempt));
+        if (moved == MoveResult::Moved) return true;
+        if (moved != MoveResult::NameTaken) break;
+    }
     for (unsigned attempt = 0; attempt < kAsideAttempts; ++attempt) {
-        std::string aside = AsidePathFor(linkPath_, attempt);
-        if (aside.empty()) return false;
-        if (::MoveFileExA(linkPath_.c_str(), aside.c_str(), 0)) {
-            asidePath_ = std::move(aside);
-            return true;
-        }
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return false;
+        const MoveResult moved = MoveAsideAs(AsidePathFor(linkPath_, attempt));
+        if (moved != MoveResult::NameTaken) return moved == MoveResult::Moved;
     }
     return false;
 }
 
-void SetAsideLink::PutBack() noexcept
+SetAsideLink::MoveResult SetAsideLink::MoveAsideAs(std::string aside)
 {
-    // Over whatever a failed save may have left at the link's name.
-    if (!asidePath_.empty()) {
-        ::MoveFileExA(asidePath_.c_str(), linkPath_.c_str(), MOVEFILE_REPLACE_EXISTING);
-        asidePath_.clear();
+    if (aside.empty()) return MoveResult::NoRoom;
+    if (::MoveFileExA(linkPath_.c_str(), aside.c_str(), 0)) {
+        asidePath_ = std::move(aside);
+        return MoveResult::Moved;
     }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return MoveResult::NameTaken;
+    return MoveResult::Failed;
+}
+
+unsigned OwnAsideAttempt(unsigned k)
+{
+    return static_cast<unsigned>(::GetCurrentProcessId()) * kOwnAttempts + k;
+}
+
+bool SetAsideLink::PutBack() noexcept
+{
+    if (asidePath_.empty()) return true;
+    // Over whatever a failed save may have left at the link's name.
+    const bool back =
+        ::MoveFileExA(asidePath_.c_str(), linkPath_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    asidePath_.clear();
+    return back;
 }
 
 void SetAsideLink::Discard()
@@ -116,11 +153,19 @@ void SetAsideLink::Discard()
     // the new link is saved.
     std::string aside = std::move(asidePath_);
     asidePath_.clear();
-    if (!::DeleteFileA(aside.c_str())) g_leftovers.push_back(std::move(aside));
+    if (!::DeleteFileA(aside.c_str())) g_leftovers.push_back({std::move(aside), {}});
 }
 
 void DeleteLeftoverOldLinks()
 {
-    for (const std::string& path : g_leftovers) ::DeleteFileA(path.c_str());
+    for (const Leftover& leftover : g_leftovers) {
+        // A link that now stands at the name (another run's) is newer than
+        // the old one, which then goes.
+        if (!leftover.linkPath.empty() &&
+            ::MoveFileExA(leftover.asidePath.c_str(), leftover.linkPath.c_str(), 0)) {
+            continue;
+        }
+        ::DeleteFileA(leftover.asidePath.c_str());
+    }
     g_leftovers.clear();
 }

@@ -26,8 +26,14 @@ OldLink InspectOldLink(const std::string& linkPath);
 // no room for the attempt's digits.
 std::string AsidePathFor(const std::string& linkPath, unsigned attempt);
 
+// The k-th set-aside attempt that is this process's own (k below 36): a run
+// tries its own names first, so that two runs at once never touch each
+// other's set-aside links, and the small shared numbers only when the link's
+// name is too short for its own.
+unsigned OwnAsideAttempt(unsigned k);
+
 // Moves whatever lies at linkPath to a free set-aside name in the same folder
-// (AsidePathFor), and puts it back when destroyed unless Discard was called
+// (AsidePathFor: the process's own attempts first, then the shared ones), and puts it back when destroyed unless Discard was called
 // once the replacement was saved. A run-time fault, which ends the process
 // without unwinding, puts it back too. A folder or a read-only file is not
 // moved: it could never be deleted, so it cannot be replaced either. Nor is a
@@ -62,8 +68,11 @@ private:
         SetAsideLink& owner_;
     };
 
+    enum class MoveResult { Moved, NameTaken, NoRoom, Failed };
     bool MoveAside();
-    void PutBack() noexcept;
+    MoveResult MoveAsideAs(std::string aside);
+    // True when the old link is back at its name (or nothing was set aside).
+    bool PutBack() noexcept;
 
     std::string linkPath_;
     std::string asidePath_;
@@ -71,6 +80,9 @@ private:
     PutBackOnFault putBackOnFault_{*this};
 };
 
-// Deletes the set-aside links that could not be deleted when their
-// replacements were saved; the job calls it once its sections are done.
+// Deals once more with the set-aside links that could not be dealt with at
+// once: one whose replacement was saved is deleted; one that could not be
+// put back (another run was writing that name) returns to its name when it is
+// free, and goes when a newer link stands there. The job calls it once its
+// sections are done.
 void DeleteLeftoverOldLinks();

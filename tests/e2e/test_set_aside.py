@@ -75,7 +75,8 @@ def hold_the_set_aside_link(bed, scene, attempts=5):
     save, and lets go while the later sections run. The holder has to be
     quicker than the save; a run where it was not is tried again.
     -> (set-aside links seen while held, the run's exit code)."""
-    aside = f"{scene.desktop_win()}\\Tool.l~0"
+    # The run's own set-aside name carries its process id: any will do.
+    aside = f"{scene.desktop_win()}\\Tool*~*"
     holder = place(helper("file_holder.exe"), scene.folder)
     ready, stop = scene.folder / "file_holder.ready", scene.folder / "file_holder.stop"
     for _ in range(attempts):
@@ -117,7 +118,7 @@ def test_an_old_link_that_cannot_be_deleted_at_once_goes_at_the_end(bed):
 
     assert returncode == 0
     # The save went through while the old link was held.
-    assert left == ["Tool.l~0"]
+    assert len(left) == 1 and left[0].startswith("Tool")
     assert scene.link("Tool").target == TARGET
     assert scene.set_aside_links() == []
     assert len(scene.links()) == 41

@@ -7,7 +7,8 @@
 //   when-made     waits (busily) for the file to be made by someone else,
 //                 then holds it shared for reading and writing but not
 //                 deleting: it cannot be deleted or moved while held. The
-//                 ready file says "waiting" while it waits.
+//                 ready file says "waiting" while it waits. The file's name
+//                 may hold wildcards: the first file that matches is held.
 // Writes the ready file once the file is held, then waits for the stop file
 // to appear. Exit code 0 when stopped, 1 when the file could not be held,
 // 2 when no stop came in time.
@@ -32,6 +33,17 @@ struct Held {
     }
 };
 
+// The path of the first file that the pattern matches, or empty.
+std::string FirstMatch(const std::string& pattern)
+{
+    WIN32_FIND_DATAA found;
+    FindHandle search(::FindFirstFileA(pattern.c_str(), &found));
+    if (!search) return {};
+    const std::size_t slash = pattern.find_last_of('\\');
+    const std::string folder = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+    return folder + found.cFileName;
+}
+
 // Opens the file once another program has made it; false when that does
 // not happen within the timeout.
 bool HoldOnceMade(const char* path, const char* readyFile, DWORD timeout, Held& held)
@@ -39,8 +51,11 @@ bool HoldOnceMade(const char* path, const char* readyFile, DWORD timeout, Held& 
     if (!WriteTextFile(readyFile, "waiting\r\n", FileMode::Replace)) return false;
     const DWORD start = ::GetTickCount();
     while (::GetTickCount() - start <= timeout) {
-        held.file.Reset(::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const std::string made = FirstMatch(path);
+        if (made.empty()) continue;
+        held.file.Reset(::CreateFileA(made.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
         if (held.file) return true;
     }
     return false;

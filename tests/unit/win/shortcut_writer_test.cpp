@@ -217,17 +217,32 @@ TEST(AsidePathFor, StartOfTheNameAndTheAttemptNeverLongerThanTheLink)
 TEST_F(Writer, SetAsideNeverReplacesAFileOfItsName)
 {
     WriteFile(link_, "old link");
-    const std::string taken = AsidePathFor(link_, 0);
+    const std::string taken = AsidePathFor(link_, OwnAsideAttempt(0));
     WriteFile(taken, "the user's own file");
     {
         SetAsideLink aside(link_);
         ASSERT_TRUE(aside.Ready());
-        EXPECT_EQ(aside.AsidePath(), AsidePathFor(link_, 1));
+        EXPECT_EQ(aside.AsidePath(), AsidePathFor(link_, OwnAsideAttempt(1)));
         EXPECT_EQ(ReadFile(aside.AsidePath()), "old link");
     }
     EXPECT_EQ(ReadFile(taken), "the user's own file");
     EXPECT_EQ(ReadFile(link_), "old link");
     ::DeleteFileA(taken.c_str());
+}
+
+TEST_F(Writer, ANameTooShortForItsOwnSetAsideNameTakesASharedOne)
+{
+    // Two bytes leave room for "~" and one digit only: no process's own
+    // attempt fits, so the first shared name is taken.
+    const std::string shortLink = GetDesktopDirectory() + "ab";
+    WriteFile(shortLink, "old link");
+    {
+        SetAsideLink aside(shortLink);
+        ASSERT_TRUE(aside.Ready());
+        EXPECT_EQ(aside.AsidePath(), AsidePathFor(shortLink, 0));
+        aside.Discard();
+    }
+    EXPECT_EQ(::GetFileAttributesA(shortLink.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(Writer, NothingToSetAsideIsReady)
