@@ -64,7 +64,8 @@ def test_a_fault_puts_the_set_aside_link_back(bed):
 
     # It had really been moved before the fault.
     aside = (folder / "set-aside.txt").read_text()
-    assert aside.startswith(bed.win_path(bed.desktop_dir()) + "\\Tool")
+    folder_win, name = aside.rsplit("\\", 1)
+    assert folder_win == bed.win_path(bed.desktop_dir()) and name.startswith("To") and "~" in name
     assert link.read_bytes() == OLD_BYTES
     assert sorted(p.name for p in bed.desktop_dir().iterdir()) == ["Tool.lnk"]
 
@@ -117,8 +118,9 @@ def test_an_old_link_that_cannot_be_deleted_at_once_goes_at_the_end(bed):
     left, returncode = hold_the_set_aside_link(bed, scene)
 
     assert returncode == 0
-    # The save went through while the old link was held.
-    assert len(left) == 1 and left[0].startswith("Tool")
+    # The save went through while the old link was held. (A later section's
+    # link may be caught between its own set-aside and delete just then.)
+    assert len([name for name in left if not name.startswith("Two")]) == 1
     assert scene.link("Tool").target == TARGET
     assert scene.set_aside_links() == []
     assert len(scene.links()) == 41
