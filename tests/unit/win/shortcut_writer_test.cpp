@@ -186,6 +186,34 @@ TEST_F(Writer, SetAsideLinkComesBackUnlessDiscarded)
     EXPECT_EQ(DesktopEntries("writer test"), std::vector<std::string>{"writer test.lnk"});
 }
 
+// Another program holding the set-aside file (another run looking at the
+// name, say) while this run puts its old link back: the old link waits for
+// the end of the run, then takes its name back when that is free, and goes
+// when a newer link stands there.
+TEST_F(Writer, AnOldLinkThatCannotGoBackAtOnceIsDealtWithAtTheEnd)
+{
+    for (const bool newerStays : {false, true}) {
+        WriteFile(link_, "old link");
+        std::string asidePath;
+        UniqueHandle holder;
+        {
+            SetAsideLink aside(link_);
+            ASSERT_TRUE(aside.Ready());
+            asidePath = aside.AsidePath();
+            if (newerStays) WriteFile(link_, "newer link");
+            holder.Reset(::CreateFileA(asidePath.c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                       0, nullptr));
+            ASSERT_TRUE(holder.IsValid());
+        }
+        holder.Reset();
+        EXPECT_EQ(ReadFile(asidePath), "old link");
+        DeleteLeftoverOldLinks();
+        EXPECT_EQ(ReadFile(link_), newerStays ? "newer link" : "old link");
+        EXPECT_FALSE(PathExists(asidePath));
+    }
+}
+
 TEST(AsidePathFor, StartOfTheNameAndTheAttemptNeverLongerThanTheLink)
 {
     struct Case {
