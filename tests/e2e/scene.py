@@ -175,13 +175,14 @@ class Scene:
                            for section, keys in sections)
         (self.folder / name).write_bytes(gbk(text))
 
-    def run(self, cwd_win=None, timeout=60):
+    def run(self, cwd_win=None, timeout=60, channels=""):
         """Runs the program; one that has not ended within `timeout` seconds
-        is killed and the test fails."""
+        is killed and the test fails. `channels` adds Wine debug channels
+        (",+reg", say) to the shell object's trace."""
         start = time.monotonic()
         try:
             result = self.bed.run(self.exe_win, cwd_win=cwd_win, timeout=timeout,
-                                  extra_env={"WINEDEBUG": _PID_TRACE})
+                                  extra_env={"WINEDEBUG": _PID_TRACE + channels})
         except subprocess.TimeoutExpired:
             pytest.fail(f"{self.exe_name} did not end within {timeout} s", pytrace=False)
         return Run(result.returncode, result.stderr, parse_trace(result.stderr),
