@@ -37,14 +37,28 @@ APPS = "BenchApps"          # top folder of every target, on every drive
 # name -> the command after "wine", run from D:\Tools.
 CONTENDERS = {
     "restore": [TOOLS + r"\Restore.exe"],
-    "peer": ["cscript.exe", "//nologo", TOOLS + r"\peer.js"],
+    # The script users really write: the drive list asked once per run.
+    "peer-once": ["cscript.exe", "//nologo", TOOLS + r"\peer.js"],
+    # The same script walking the drives afresh for every candidate, as
+    # Restore.exe does.
+    "peer": ["cscript.exe", "//nologo", TOOLS + r"\peer.js", "same-walk"],
     "floor": [TOOLS + r"\floor.exe"],
     "floor-once": [TOOLS + r"\floor.exe", "drives-once"],
     # The floor with what the prescribed writer adds per link: COM set up and
     # torn down and the shell object's type library loaded for every link.
     "floor-wsh": [TOOLS + r"\floor.exe", "com-per-link", "typelib-per-link"],
 }
-MAIN = ["restore", "peer", "floor", "floor-once", "floor-wsh"]
+MAIN = ["restore", "peer-once", "peer", "floor", "floor-once", "floor-wsh"]
+# Where each contender writes its daily log beside itself (stem + date).
+LOG_STEMS = {"restore": "Restore_", "peer-once": "peer_", "peer": "peer_"}
+# The goals, as (ratio, at most).
+GOALS = [("floor", 1.10), ("peer", 0.85)]
+
+# A crowded scene: the desktop already holds this many other links and each
+# contender's daily log is already this big.
+CROWD_LINKS = 1000
+CROWD_LOG_BYTES = 50 * 1024 * 1024
+CROWD_PREFIX = "Other "
 
 # config.ini keys: name, arguments, then each candidate with its icon.
 NAME, ARGUMENTS = "名称", "参数"
@@ -107,6 +121,18 @@ def config_text(sections):
     return "".join(out)
 
 
+def _peak_resident(pid):
+    """VmHWM of a running process in KiB, or None once it has ended."""
+    try:
+        with open(f"/proc/{pid}/status", "rb") as f:
+            for line in f:
+                if line.startswith(b"VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
 class Scene:
     """The contenders in D:\\Tools beside one config.ini, the targets on
     drives C: to F: of `prefix`, the Unix folders of D: to F: under `root`."""
@@ -154,11 +180,14 @@ class Scene:
         return {s.name + ".lnk" for s in self.sections if s.found}
 
     def links(self):
+        """The links on the desktop, less the crowd's."""
         return {p.name for p in self.prefix.desktop_dir().iterdir()
-                if not p.name.endswith(".desktop")}
+                if not p.name.endswith(".desktop") and not p.name.startswith(CROWD_PREFIX)}
 
-    def clear(self):
-        """Empties the desktop and removes the logs and the refresh record."""
+    def clear(self, crowded=False):
+        """Empties the desktop and removes the logs and the refresh record;
+        a crowded scene then gets CROWD_LINKS other links on the desktop and
+        a daily log of CROWD_LOG_BYTES for every contender."""
         desktop = self.prefix.desktop_dir()
         desktop.mkdir(parents=True, exist_ok=True)
         for p in desktop.iterdir():
@@ -166,73 +195,204 @@ class Scene:
         for p in self.tools.iterdir():
             if p.suffix in (".log", ".lnk") or p.name == "RunDll32.calls.txt":
                 p.unlink()
+        if crowded:
+            self.crowd()
+
+    def crowd(self):
+        link = self.crowd_link()
+        for i in range(CROWD_LINKS):
+            (self.prefix.desktop_dir() / f"{CROWD_PREFIX}{i:04d}.lnk").write_bytes(link)
+        log = self.crowd_log()
+        for stem in sorted(set(LOG_STEMS.values()) | {"floor_"}):
+            shutil.copyfile(log, self.tools / f"{stem}{time.strftime('%Y%m%d')}.log")
+
+    def crowd_link(self):
+        """A real link, saved once by Restore.exe for the crowd to copy."""
+        path = self.root / "crowd.lnk"
+        if not path.is_file():
+            sections = self.sections
+            found = next(s for s in plan(3) if s.found)
+            self.set_sections([found])
+            self.clear()
+            self.check("restore", self.run("restore")[1])
+            shutil.copyfile(self.prefix.desktop_dir() / f"{found.name}.lnk", path)
+            self.set_sections(sections)
+            self.clear()
+        return path.read_bytes()
+
+    def crowd_log(self):
+        """A daily log of the program's own records, CROWD_LOG_BYTES long."""
+        path = self.root / "crowd.log"
+        if not path.is_file():
+            line = ("26-12-11 15:24:51 [F] D:\\Tools\\Restore.exe [V] 1.0.0.4 [M] 3AB3F02717 "
+                    "[P] 264 : tPath: E:\\BenchApps\\App0000\\app0000.exe "
+                    "cIco: E:\\BenchApps\\App0000\\app0000.ico\r\n").encode("gbk")
+            with open(path, "wb") as f:
+                for _ in range(-(-CROWD_LOG_BYTES // len(line))):
+                    f.write(line)
+        return path
 
     def run(self, contender, debug="-all", timeout=600):
-        """-> (wall seconds, CompletedProcess) of one run from an empty desktop."""
-        self.clear()
+        """-> (wall seconds, CompletedProcess, peak resident KiB) of one run.
+
+        The peak is the high-water mark of the Unix process that is the
+        Windows process under Wine (the program with Wine's libraries mapped
+        into it), read from /proc while it runs, every few milliseconds: its
+        last reading before the end. (The rusage of the child would also
+        count this script's own memory, which the child had until its exec.)"""
         argv = ["wine", *CONTENDERS[contender]]
         env = self.prefix.env({"WINEDEBUG": debug})
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
             start = time.perf_counter()
-            p = subprocess.run(argv, cwd=self.tools, env=env, stdin=subprocess.DEVNULL,
-                               stdout=out, stderr=err, timeout=timeout)
+            p = subprocess.Popen(argv, cwd=self.tools, env=env, stdin=subprocess.DEVNULL,
+                                 stdout=out, stderr=err)
+            peak = 0
+            while p.poll() is None:
+                peak = _peak_resident(p.pid) or peak
+                if time.perf_counter() - start > timeout:
+                    p.kill()
+                    p.wait()
+                    raise RuntimeError(f"{contender}: still running after {timeout} s")
+                time.sleep(0.003)
             seconds = time.perf_counter() - start
             out.seek(0)
             err.seek(0)
             done = subprocess.CompletedProcess(argv, p.returncode, out.read(), err.read())
-        return seconds, done
+        return seconds, done, peak
 
-    def check(self, contender, done):
-        """The run did the whole job: exit 0 and exactly the expected links."""
+    def check(self, contender, done, crowded=False):
+        """The run did the whole job: exit 0 and exactly the expected links;
+        in a crowded scene the crowd is still there and the log was kept."""
         got, want = self.links(), self.expected_links()
         if done.returncode != 0 or got != want:
             raise RuntimeError(
                 f"{contender}: exit {done.returncode}, {len(got)} links, {len(want)} expected; "
                 f"missing {sorted(want - got)[:3]}, extra {sorted(got - want)[:3]}\n"
                 f"{done.stderr.decode(errors='replace')[-2000:]}")
+        if crowded:
+            crowd = len(list(self.prefix.desktop_dir().glob(CROWD_PREFIX + "*")))
+            stem = LOG_STEMS.get(contender, "floor_")
+            log = self.tools / f"{stem}{time.strftime('%Y%m%d')}.log"
+            if crowd != CROWD_LINKS or log.stat().st_size <= CROWD_LOG_BYTES:
+                raise RuntimeError(f"{contender}: {crowd} crowd links left, "
+                                   f"log {log.stat().st_size} bytes")
 
 
 # --- timing ------------------------------------------------------------------
 
-def measure(scene, contenders, reps, log=print):
-    """-> {contender: [seconds]}, contenders alternated, order rotated."""
-    times = defaultdict(list)
+CROWDED = " crowded"         # suffix of a run's key in a crowded scene
+
+
+def contender_of(key):
+    return key[:-len(CROWDED)] if key.endswith(CROWDED) else key
+
+
+def run_checked(scene, key):
+    """One run of a contender ("restore", or "restore crowded") from a fresh
+    desktop, checked -> (seconds, peak resident KiB)."""
+    crowded = key.endswith(CROWDED)
+    scene.clear(crowded)
+    seconds, done, rss = scene.run(contender_of(key))
+    scene.check(contender_of(key), done, crowded)
+    return seconds, rss
+
+
+def measure(scene, keys, reps, log=print):
+    """-> ({key: [seconds]}, {key: [peak KiB]}), the keys alternated and
+    their order rotated from one repetition to the next."""
+    times, peaks = defaultdict(list), defaultdict(list)
     for rep in range(reps):
-        order = contenders[rep % len(contenders):] + contenders[:rep % len(contenders)]
-        for c in order:
-            seconds, done = scene.run(c)
-            scene.check(c, done)
-            times[c].append(seconds)
+        order = keys[rep % len(keys):] + keys[:rep % len(keys)]
+        for k in order:
+            seconds, rss = run_checked(scene, k)
+            times[k].append(seconds)
+            peaks[k].append(rss)
         log(f"  rep {rep + 1}/{reps}: " +
-            "  ".join(f"{c} {times[c][-1]:.2f}s" for c in contenders))
-    return times
+            "  ".join(f"{k} {times[k][-1]:.2f}s" for k in keys), flush=True)
+    return times, peaks
 
 
 def med(xs):
     return statistics.median(xs)
 
 
-def table(n, times, empty):
+def table(n, times, empty, peaks):
     """Per-section medians: the whole run, and the run less the empty run."""
-    lines = [f"| contender | run (median, min-max) s | empty run s | per section ms "
-             f"| per section less empty ms |",
-             "|---|---|---|---|---|"]
+    lines = ["| contender | run (median, min-max) s | empty run s | per section ms "
+             "| per section less empty ms | peak resident MiB |",
+             "|---|---|---|---|---|---|"]
     for c, xs in times.items():
         e = med(empty[c]) if c in empty else float("nan")
         lines.append(f"| {c} | {med(xs):.2f} ({min(xs):.2f}-{max(xs):.2f}) | {e:.2f} "
-                     f"| {1000 * med(xs) / n:.1f} | {1000 * (med(xs) - e) / n:.1f} |")
+                     f"| {1000 * med(xs) / n:.1f} | {1000 * (med(xs) - e) / n:.1f} "
+                     f"| {max(peaks[c]) / 1024:.1f} |")
     return "\n".join(lines)
 
 
 def ratios(n, times, empty):
     r = lambda a, b: med(times[a]) / med(times[b])
     rn = lambda a, b: (med(times[a]) - med(empty[a])) / (med(times[b]) - med(empty[b]))
+    goals = dict(GOALS)
     out = []
-    for other in ("peer", "floor", "floor-once", "floor-wsh"):
+    for other in MAIN[1:]:
         if other in times:
+            goal = ""
+            if other in goals:
+                met = r("restore", other) <= goals[other]
+                goal = f"at most {goals[other]:.2f}: {'met' if met else 'MISSED'}"
             out.append(f"| Restore/{other} | {r('restore', other):.2f} "
-                       f"| {rn('restore', other):.2f} |")
-    return "| ratio | whole run | less empty run |\n|---|---|---|\n" + "\n".join(out)
+                       f"| {rn('restore', other):.2f} | {goal} |")
+    return ("| ratio | whole run | less empty run | goal |\n|---|---|---|---|\n" +
+            "\n".join(out))
+
+
+def drive_walk_share(n, times):
+    """What the per-candidate drive walk costs, against the gap between
+    Restore and the script users write (which asks the drives once)."""
+    if not {"restore", "peer-once", "floor", "floor-once"} <= set(times):
+        return ""
+    per = lambda c: 1000 * med(times[c]) / n
+    gap = per("restore") - per("peer-once")
+    walk = per("floor") - per("floor-once")
+    lines = [f"Restore - peer-once: {gap:+.1f} ms per section",
+             f"the drive walk per candidate (floor - floor-once): {walk:.1f} ms per section"]
+    if "peer" in times:
+        lines.append(f"the same in the script (peer - peer-once): "
+                     f"{per('peer') - per('peer-once'):.1f} ms per section")
+    if gap > 0:
+        lines.append(f"share of the drive walk in the gap: {100 * walk / gap:.0f}%")
+    lines.append(f"Restore less its drive walk, against peer-once: "
+                 f"{(per('restore') - walk) / per('peer-once'):.2f}")
+    return "\n".join(lines)
+
+
+def scaling(scene, sizes, reps):
+    """Restore and the floor at each N, on a plain and on a crowded scene,
+    all four alternated -> table rows, and Restore's peak at the largest N."""
+    rows = ["| N | restore ms/section | floor ms/section | Restore/floor "
+            "| restore crowded ms/section | floor crowded ms/section | Restore/floor crowded "
+            "| restore peak MiB | restore crowded peak MiB |",
+            "|---|---|---|---|---|---|---|---|---|"]
+    keys = ["restore", "floor", "restore" + CROWDED, "floor" + CROWDED]
+    per = {}
+    for n in sizes:
+        scene.set_sections(plan(n))
+        print(f"# N = {n}, {len(scene.expected_links())} links", flush=True)
+        t, peaks = measure(scene, keys, reps)
+        ms = {k: 1000 * med(t[k]) / n for k in keys}
+        per[n] = ms
+        rows.append(f"| {n} | {ms['restore']:.1f} | {ms['floor']:.1f} "
+                    f"| {ms['restore'] / ms['floor']:.2f} "
+                    f"| {ms['restore' + CROWDED]:.1f} | {ms['floor' + CROWDED]:.1f} "
+                    f"| {ms['restore' + CROWDED] / ms['floor' + CROWDED]:.2f} "
+                    f"| {max(peaks['restore']) / 1024:.1f} "
+                    f"| {max(peaks['restore' + CROWDED]) / 1024:.1f} |")
+    for k in keys:
+        xs = [per[n][k] for n in sizes]
+        rows.append(f"\n{k}: per section from {min(xs):.1f} to {max(xs):.1f} ms, "
+                    f"largest/smallest {max(xs) / min(xs):.2f} "
+                    f"({'flat' if max(xs) / min(xs) <= 1.15 else 'NOT flat'} within 15%)")
+    return "\n".join(rows)
 
 
 # --- profile -----------------------------------------------------------------
@@ -246,7 +406,7 @@ RELAY = {
     "desktop folder lookups": ["SHGetSpecialFolderPathA", "SHGetSpecialFolderPathW"],
     "old-link check": ["GetFileAttributesA", "MoveFileExA", "DeleteFileA"],
     "COM initialisation": ["CoInitialize", "CoUninitialize"],
-    "type library load": ["LoadTypeLib"],
+    "type library load": ["LoadTypeLibEx"],
     "link object creation": ["CoCreateInstance"],
 }
 # Relayed only to mark where the sections end and the refresh begins.
@@ -275,7 +435,7 @@ def profile(stderr):
     trace+wshom, and +relay of the RELAY exports when present.
 
     Each shortcut is cut into phases at the shell object's traced calls:
-    the shell object's creation (from LoadTypeLib, relayed, to
+    the shell object's creation (from LoadTypeLibEx, relayed, to
     CreateShortcut: type library, instance, OleRun, name lookup), the
     CreateShortcut call, the property puts (first put to Save), Save (to
     the shortcut's last release) and its release (to the next relayed
@@ -307,7 +467,7 @@ def profile(stderr):
                 config_start = ms
             if name == "SHChangeNotify" and kind == "Call":
                 last_section_end = ms
-            if name == "LoadTypeLib" and kind == "Call" and phase is None:
+            if name == "LoadTypeLibEx" and kind == "Call" and phase is None:
                 phase, phase_start = "shell object creation", ms
                 continue
             if kind == "Call" and phase == "teardown":
@@ -351,7 +511,8 @@ def run_profile(scene, contender="restore", relay=True):
     debug = "+timestamp,trace+wshom" + (",+relay" if relay else "")
     if relay:
         relay_registry(scene.prefix)
-    seconds, done = scene.run(contender, debug=debug, timeout=1800)
+    scene.clear()
+    seconds, done, _ = scene.run(contender, debug=debug, timeout=1800)
     scene.check(contender, done)
     spans, traced_ms = profile(done.stderr)
     return seconds, spans, traced_ms
@@ -383,12 +544,22 @@ def profile_table(title, seconds, spans, traced_ms, n):
 
 # --- main --------------------------------------------------------------------
 
+def machine_load():
+    """The load averages and the processes using the most CPU just now."""
+    ps = subprocess.run(["ps", "-eo", "pcpu,comm", "--sort=-pcpu", "--no-headers"],
+                        capture_output=True, text=True).stdout.split("\n")[:6]
+    busy = ", ".join(" ".join(line.split()[::-1]) + "%" for line in ps if line.strip())
+    return (f"load {' '.join(f'{x:.2f}' for x in os.getloadavg())}; busiest: {busy}")
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--sections", type=int, default=300)
     ap.add_argument("--reps", type=int, default=5)
-    ap.add_argument("--scaling", nargs="?", const="100,300,1000", metavar="N,N,...",
-                    help="also Restore.exe (with the floor) at these N (default 100,300,1000)")
+    ap.add_argument("--scaling", nargs="?", const="100,300,1000,3000", metavar="N,N,...",
+                    help="also Restore.exe and the floor at these N, on a plain and on a "
+                         "crowded scene (default 100,300,1000,3000)")
+    ap.add_argument("--scaling-reps", type=int, default=3)
     ap.add_argument("--profile", action="store_true",
                     help="also one traced run of Restore.exe for the shares of its time")
     ap.add_argument("--costs", action="store_true",
@@ -397,6 +568,7 @@ def main(argv=None):
     ap.add_argument("--prefix", default=str(BENCH_PREFIX))
     args = ap.parse_args(argv)
 
+    began = time.monotonic()
     prefix = winebed.Prefix(args.prefix).ensure()
     prefix.stop_server()
     prefix.reset()
@@ -405,31 +577,28 @@ def main(argv=None):
     shutil.rmtree(root, ignore_errors=True)
     contenders = args.only.split(",") if args.only else MAIN
     try:
-        print(f"# machine: {os.cpu_count()} cores, load {os.getloadavg()[0]:.2f}, "
+        print(f"# {time.strftime('%Y-%m-%d %H:%M:%S %Z')}, {os.cpu_count()} cores, "
               f"{winebed.wine_version()}")
+        print(f"# before: {machine_load()}", flush=True)
         scene = Scene(prefix, root, [])
         # The empty runs: start-up and end alone.
-        empty = measure(scene, contenders, args.reps)
+        empty, _ = measure(scene, contenders, args.reps)
         scene.set_sections(plan(args.sections))
         print(f"# N = {args.sections}, {len(scene.expected_links())} links, reps {args.reps}")
         for c in contenders:             # one warm-up each, not counted
-            scene.check(c, scene.run(c)[1])
-        times = measure(scene, contenders, args.reps)
+            run_checked(scene, c)
+        times, peaks = measure(scene, contenders, args.reps)
         print()
-        print(table(args.sections, times, empty))
+        print(table(args.sections, times, empty, peaks))
         print()
-        print(ratios(args.sections, times, empty) if "restore" in times else "")
+        if "restore" in times:
+            print(ratios(args.sections, times, empty))
+            print()
+            print(drive_walk_share(args.sections, times))
         if args.scaling:
-            print("\n# scaling")
-            rows = ["| N | restore per section ms | floor per section ms | Restore/floor |",
-                    "|---|---|---|---|"]
-            for n in map(int, args.scaling.split(",")):
-                scene.set_sections(plan(n))
-                t = measure(scene, ["restore", "floor"], max(3, args.reps // 2))
-                rows.append(f"| {n} | {1000 * med(t['restore']) / n:.1f} "
-                            f"| {1000 * med(t['floor']) / n:.1f} "
-                            f"| {med(t['restore']) / med(t['floor']):.2f} |")
-            print("\n".join(rows))
+            print(f"\n# scaling, {args.scaling_reps} repetitions; crowded: {CROWD_LINKS} other "
+                  f"links on the desktop and a {CROWD_LOG_BYTES // 2**20} MiB daily log")
+            print(scaling(scene, list(map(int, args.scaling.split(","))), args.scaling_reps))
         if args.profile:
             scene.set_sections(plan(args.sections))
             for relay in (False, True):
@@ -442,7 +611,8 @@ def main(argv=None):
             print("| step | us |\n|---|---|")
             for step, us in run_costs(scene):
                 print(f"| {step} | {us:.0f} |")
-        print(f"\n# load after: {os.getloadavg()[0]:.2f}")
+        print(f"\n# after: {machine_load()}")
+        print(f"# bench took {time.monotonic() - began:.0f} s")
     finally:
         if "scene" in locals():
             scene.remove_targets()

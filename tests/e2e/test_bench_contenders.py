@@ -20,7 +20,7 @@ import bench  # noqa: E402
 # The shell object refuses icon paths without an index under Wine, so for
 # the two contenders that go through it the icon is read from the trace of
 # its calls; the floor writes the icon itself, and the link shows it.
-THROUGH_SHELL_OBJECT = {"restore", "peer"}
+THROUGH_SHELL_OBJECT = {"restore", "peer-once", "peer"}
 
 
 @pytest.fixture
@@ -40,7 +40,7 @@ def expected_log(sections):
 
 
 def log_messages(scene, contender):
-    stem = {"restore": "Restore_", "peer": "peer_"}.get(contender, "floor_")
+    stem = bench.LOG_STEMS.get(contender, "floor_")
     logs = sorted(scene.tools.glob(stem + "*.log"))
     assert len(logs) == 1, logs
     return [line.split(b" : ", 1)[1].decode("gbk")
@@ -59,7 +59,8 @@ def test_the_plan_covers_every_drive_and_place():
 
 @pytest.mark.parametrize("contender", list(bench.CONTENDERS))
 def test_contender_serves_the_same_sections_with_the_same_links(scene, contender):
-    seconds, done = scene.run(contender, debug="trace+wshom")
+    scene.clear()
+    seconds, done, peak = scene.run(contender, debug="trace+wshom")
     assert done.returncode == 0, done.stderr[-2000:]
     assert scene.links() == scene.expected_links()
     puts = {PureWindowsPath(c.link).name: c for c in parse_trace(done.stderr)}
