@@ -1,15 +1,18 @@
 #!/usr/bin/python3
 """Restore.exe against the script a user would write instead (bench/peer.js
-under Wine's cscript) and against the shortest program of the same algorithm
-(bench/floor.cpp), on one generated scene, under Wine.
+under Wine's cscript, asking the drive list once, and the same script walking
+the drives for every candidate) and against the shortest program of the same
+algorithm (bench/floor.cpp), on one generated scene, under Wine; then
+Restore.exe alone at growing N, on a plain and on a crowded scene.
 
-    bench/bench.py [--sections N] [--reps R] [--scaling] [--profile] [--costs]
+    bench/bench.py [--sections N] [--reps R] [--scaling [N,...]] [--profile] [--costs]
 
 Run through scripts/bench, which builds first. Each repetition runs every
 contender once, in an order rotated from one repetition to the next, with
 the desktop and the logs emptied before each run; the figures are medians.
 """
 import argparse
+import itertools
 import os
 import re
 import shutil
@@ -19,7 +22,7 @@ import sys
 import tempfile
 import time
 from collections import defaultdict
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 from pathlib import Path, PureWindowsPath
 
 REPO = Path(__file__).resolve().parents[1]
@@ -121,6 +124,40 @@ def config_text(sections):
     return "".join(out)
 
 
+@dataclass
+class Usage:
+    peak_kib: int                # resident high-water mark of the program
+    cpu: float                   # CPU seconds of the program and what it started
+    wine_cpu: float              # of the wineserver and Wine's services meanwhile
+
+    @property
+    def total_cpu(self):
+        return self.cpu + self.wine_cpu
+
+
+def _cpu_seconds(pid):
+    """User and system CPU seconds of a running process, or None."""
+    if pid is None:
+        return None
+    try:
+        fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def _pids():
+    return {int(p) for p in os.listdir("/proc") if p.isdigit()}
+
+
+def _name(pid):
+    """A process's name as Wine sets it (the Windows program's), lower case."""
+    try:
+        return Path(f"/proc/{pid}/comm").read_text().strip().lower()
+    except OSError:
+        return ""
+
+
 def _peak_resident(pid):
     """VmHWM of a running process in KiB, or None once it has ended."""
     try:
@@ -187,7 +224,10 @@ class Scene:
     def clear(self, crowded=False):
         """Empties the desktop and removes the logs and the refresh record;
         a crowded scene then gets CROWD_LINKS other links on the desktop and
-        a daily log of CROWD_LOG_BYTES for every contender."""
+        a daily log of CROWD_LOG_BYTES for every contender. The crowd is
+        made once and moved in and out by renaming, its logs cut back to
+        their size: no run pays for writing back what the last one wrote."""
+        self.uncrowd()
         desktop = self.prefix.desktop_dir()
         desktop.mkdir(parents=True, exist_ok=True)
         for p in desktop.iterdir():
@@ -198,13 +238,49 @@ class Scene:
         if crowded:
             self.crowd()
 
-    def crowd(self):
-        link = self.crowd_link()
-        for i in range(CROWD_LINKS):
-            (self.prefix.desktop_dir() / f"{CROWD_PREFIX}{i:04d}.lnk").write_bytes(link)
-        log = self.crowd_log()
+    def crowd_places(self):
+        """-> [(place in the crowd's store, place in the scene)]."""
+        store = self.root / "crowd"
+        if not store.is_dir():
+            self.make_crowd(store)
+        names = [f"{CROWD_PREFIX}{i:04d}.lnk" for i in range(CROWD_LINKS)]
+        places = [(store / "desktop" / name, self.prefix.desktop_dir() / name) for name in names]
+        today = time.strftime("%Y%m%d")
         for stem in sorted(set(LOG_STEMS.values()) | {"floor_"}):
-            shutil.copyfile(log, self.tools / f"{stem}{time.strftime('%Y%m%d')}.log")
+            places.append((store / f"{stem}.log", self.tools / f"{stem}{today}.log"))
+        return places
+
+    def make_crowd(self, store):
+        link = self.crowd_link()
+        (store / "desktop").mkdir(parents=True)
+        for i in range(CROWD_LINKS):
+            (store / "desktop" / f"{CROWD_PREFIX}{i:04d}.lnk").write_bytes(link)
+        line = ("26-12-11 15:24:51 [F] D:\\Tools\\Restore.exe [V] 1.0.0.4 [M] 3AB3F02717 "
+                "[P] 264 : tPath: E:\\BenchApps\\App0000\\app0000.exe "
+                "cIco: E:\\BenchApps\\App0000\\app0000.ico\r\n").encode("gbk")
+        for stem in sorted(set(LOG_STEMS.values()) | {"floor_"}):
+            with open(store / f"{stem}.log", "wb") as f:
+                for _ in range(CROWD_LOG_BYTES // len(line)):
+                    f.write(line)
+                f.write(b"-" * (CROWD_LOG_BYTES % len(line)))
+        os.sync()
+
+    def crowd(self):
+        for stored, placed in self.crowd_places():
+            os.rename(stored, placed)
+        self.crowded = True
+
+    def uncrowd(self):
+        """The crowd back into its store, each log cut back to its size."""
+        if not getattr(self, "crowded", False):
+            return
+        for stored, placed in self.crowd_places():
+            if placed.suffix == ".log":
+                if not placed.exists():           # deleted by a contender
+                    raise RuntimeError(f"{placed.name}: the crowded log is gone")
+                os.truncate(placed, CROWD_LOG_BYTES)
+            os.rename(placed, stored)
+        self.crowded = False
 
     def crowd_link(self):
         """A real link, saved once by Restore.exe for the crowd to copy."""
@@ -220,45 +296,78 @@ class Scene:
             self.clear()
         return path.read_bytes()
 
-    def crowd_log(self):
-        """A daily log of the program's own records, CROWD_LOG_BYTES long."""
-        path = self.root / "crowd.log"
-        if not path.is_file():
-            line = ("26-12-11 15:24:51 [F] D:\\Tools\\Restore.exe [V] 1.0.0.4 [M] 3AB3F02717 "
-                    "[P] 264 : tPath: E:\\BenchApps\\App0000\\app0000.exe "
-                    "cIco: E:\\BenchApps\\App0000\\app0000.ico\r\n").encode("gbk")
-            with open(path, "wb") as f:
-                for _ in range(-(-CROWD_LOG_BYTES // len(line))):
-                    f.write(line)
-        return path
-
     def run(self, contender, debug="-all", timeout=600):
-        """-> (wall seconds, CompletedProcess, peak resident KiB) of one run.
+        """-> (wall seconds, CompletedProcess, Usage) of one run.
 
-        The peak is the high-water mark of the Unix process that is the
-        Windows process under Wine (the program with Wine's libraries mapped
-        into it), read from /proc while it runs, every few milliseconds: its
-        last reading before the end. (The rusage of the child would also
-        count this script's own memory, which the child had until its exec.)"""
+        What a run costs is watched from outside, in /proc, every few
+        milliseconds while it runs, over every new process of this prefix:
+        the one started (which under Wine is the Windows program itself, or
+        start.exe for a console program such as cscript) and those it
+        starts (cscript.exe, conhost.exe, the RunDll32 stand-in). Their CPU
+        time is each one's last reading (the started one's from its rusage);
+        beside it, what the processes already running in the prefix spent
+        meanwhile: the wineserver, which does every file, registry and
+        synchronisation call, and Wine's services (winedevice.exe answers
+        every drive type query). The peak is the high-water mark of
+        the contender's own program (Restore.exe, floor.exe, cscript.exe):
+        the Unix process that is the Windows process, Wine's libraries
+        mapped into it. (The rusage of the started child would also count
+        this script's own memory, which the child had until its exec.)"""
         argv = ["wine", *CONTENDERS[contender]]
+        program = PureWindowsPath(CONTENDERS[contender][0]).name.lower()
         env = self.prefix.env({"WINEDEBUG": debug})
+        services = {pid: None for pid in self.prefix_processes()}
+        known = _pids()
+        watched = {}                 # pid -> [name, cpu seconds, peak KiB]
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            for pid in services:
+                services[pid] = _cpu_seconds(pid)
             start = time.perf_counter()
             p = subprocess.Popen(argv, cwd=self.tools, env=env, stdin=subprocess.DEVNULL,
                                  stdout=out, stderr=err)
-            peak = 0
-            while p.poll() is None:
-                peak = _peak_resident(p.pid) or peak
+            for polls in itertools.count():
+                pid, status, usage = os.wait4(p.pid, os.WNOHANG)
+                if pid == p.pid:
+                    break
+                if polls % 10 == 0:
+                    for seen_pid, seen in watched.items():
+                        seen[0] = _name(seen_pid) or seen[0]
+                    for new in _pids() - known:
+                        known.add(new)
+                        if new == p.pid or self.started_here(new):
+                            watched[new] = [_name(new), 0.0, 0]
+                for pid, seen in watched.items():
+                    seen[1] = _cpu_seconds(pid) or seen[1]
+                    seen[2] = _peak_resident(pid) or seen[2]
                 if time.perf_counter() - start > timeout:
                     p.kill()
                     p.wait()
                     raise RuntimeError(f"{contender}: still running after {timeout} s")
                 time.sleep(0.003)
             seconds = time.perf_counter() - start
+            services_cpu = sum((_cpu_seconds(pid) or before) - before
+                               for pid, before in services.items() if before is not None)
+            p.returncode = os.waitstatus_to_exitcode(status)
             out.seek(0)
             err.seek(0)
             done = subprocess.CompletedProcess(argv, p.returncode, out.read(), err.read())
-        return seconds, done, peak
+        peak = max([seen[2] for seen in watched.values() if seen[0] == program], default=0)
+        cpu = usage.ru_utime + usage.ru_stime + sum(
+            seen[1] for pid, seen in watched.items() if pid != p.pid)
+        return seconds, done, Usage(peak, cpu, services_cpu)
+
+    def started_here(self, pid):
+        """Whether a process runs in this prefix."""
+        try:
+            return f"WINEPREFIX={self.prefix.path}".encode() in Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
+        except OSError:
+            return False
+
+    def prefix_processes(self):
+        """The processes running in this prefix: the wineserver and Wine's
+        services (winedevice.exe, which answers the drive queries, among
+        them)."""
+        return [pid for pid in _pids() if self.started_here(pid)]
 
     def check(self, contender, done, crowded=False):
         """The run did the whole job: exit 0 and exactly the expected links;
@@ -289,49 +398,62 @@ def contender_of(key):
 
 def run_checked(scene, key):
     """One run of a contender ("restore", or "restore crowded") from a fresh
-    desktop, checked -> (seconds, peak resident KiB)."""
+    desktop, checked -> (seconds, Usage)."""
     crowded = key.endswith(CROWDED)
     scene.clear(crowded)
-    seconds, done, rss = scene.run(contender_of(key))
+    seconds, done, usage = scene.run(contender_of(key))
     scene.check(contender_of(key), done, crowded)
-    return seconds, rss
+    return seconds, usage
 
 
 def measure(scene, keys, reps, log=print):
-    """-> ({key: [seconds]}, {key: [peak KiB]}), the keys alternated and
-    their order rotated from one repetition to the next."""
-    times, peaks = defaultdict(list), defaultdict(list)
+    """-> ({key: [seconds]}, {key: [Usage]}), the keys alternated and their
+    order rotated from one repetition to the next."""
+    times, usages = defaultdict(list), defaultdict(list)
     for rep in range(reps):
         order = keys[rep % len(keys):] + keys[:rep % len(keys)]
         for k in order:
-            seconds, rss = run_checked(scene, k)
+            seconds, usage = run_checked(scene, k)
             times[k].append(seconds)
-            peaks[k].append(rss)
+            usages[k].append(usage)
         log(f"  rep {rep + 1}/{reps}: " +
             "  ".join(f"{k} {times[k][-1]:.2f}s" for k in keys), flush=True)
-    return times, peaks
+    return times, usages
 
 
 def med(xs):
     return statistics.median(xs)
 
 
-def table(n, times, empty, peaks):
-    """Per-section medians: the whole run, and the run less the empty run."""
+def cpu(usages, key):
+    """Median CPU seconds of the program, the wineserver and Wine's services."""
+    return med([u.total_cpu for u in usages[key]])
+
+
+def table(n, times, empty, usages):
+    """Per-section medians: the whole run, the run less the empty run, the
+    CPU time of the program and of Wine's server and services; and the
+    program's peak."""
     lines = ["| contender | run (median, min-max) s | empty run s | per section ms "
-             "| per section less empty ms | peak resident MiB |",
-             "|---|---|---|---|---|---|"]
+             "| per section less empty ms | CPU per section ms (program + Wine's server and services) "
+             "| peak resident MiB |",
+             "|---|---|---|---|---|---|---|"]
     for c, xs in times.items():
         e = med(empty[c]) if c in empty else float("nan")
+        program = med([u.cpu for u in usages[c]])
+        server = med([u.wine_cpu for u in usages[c]])
         lines.append(f"| {c} | {med(xs):.2f} ({min(xs):.2f}-{max(xs):.2f}) | {e:.2f} "
                      f"| {1000 * med(xs) / n:.1f} | {1000 * (med(xs) - e) / n:.1f} "
-                     f"| {max(peaks[c]) / 1024:.1f} |")
+                     f"| {1000 * cpu(usages, c) / n:.1f} ({1000 * program / n:.1f} + "
+                     f"{1000 * server / n:.1f}) "
+                     f"| {max(u.peak_kib for u in usages[c]) / 1024:.1f} |")
     return "\n".join(lines)
 
 
-def ratios(n, times, empty):
+def ratios(n, times, empty, usages):
     r = lambda a, b: med(times[a]) / med(times[b])
     rn = lambda a, b: (med(times[a]) - med(empty[a])) / (med(times[b]) - med(empty[b]))
+    rc = lambda a, b: cpu(usages, a) / cpu(usages, b)
     goals = dict(GOALS)
     out = []
     for other in MAIN[1:]:
@@ -341,9 +463,9 @@ def ratios(n, times, empty):
                 met = r("restore", other) <= goals[other]
                 goal = f"at most {goals[other]:.2f}: {'met' if met else 'MISSED'}"
             out.append(f"| Restore/{other} | {r('restore', other):.2f} "
-                       f"| {rn('restore', other):.2f} | {goal} |")
-    return ("| ratio | whole run | less empty run | goal |\n|---|---|---|---|\n" +
-            "\n".join(out))
+                       f"| {rn('restore', other):.2f} | {rc('restore', other):.2f} | {goal} |")
+    return ("| ratio | whole run | less empty run | CPU | goal (whole run) |\n"
+            "|---|---|---|---|---|\n" + "\n".join(out))
 
 
 def drive_walk_share(n, times):
@@ -366,32 +488,45 @@ def drive_walk_share(n, times):
     return "\n".join(lines)
 
 
+def scaling_reps(n, reps):
+    """Repetitions at N: `reps`, fewer from N = 1000 on, where one run
+    already spans thousands of sections (N = 3000: one)."""
+    return max(1, min(reps, round(3000 / n)))
+
+
 def scaling(scene, sizes, reps):
-    """Restore and the floor at each N, on a plain and on a crowded scene,
-    all four alternated -> table rows, and Restore's peak at the largest N."""
-    rows = ["| N | restore ms/section | floor ms/section | Restore/floor "
-            "| restore crowded ms/section | floor crowded ms/section | Restore/floor crowded "
+    """Restore at each N on a plain and on a crowded scene, the two
+    alternated -> the table: wall and CPU time per section and the peak;
+    then how flat each is from the smallest N to the largest."""
+    keys = ["restore", "restore" + CROWDED]
+    rows = ["| N | reps | restore ms/section | restore crowded ms/section "
+            "| restore CPU ms/section | restore crowded CPU ms/section "
             "| restore peak MiB | restore crowded peak MiB |",
-            "|---|---|---|---|---|---|---|---|---|"]
-    keys = ["restore", "floor", "restore" + CROWDED, "floor" + CROWDED]
-    per = {}
+            "|---|---|---|---|---|---|---|---|"]
+    wall, work = defaultdict(dict), defaultdict(dict)
     for n in sizes:
         scene.set_sections(plan(n))
-        print(f"# N = {n}, {len(scene.expected_links())} links", flush=True)
-        t, peaks = measure(scene, keys, reps)
-        ms = {k: 1000 * med(t[k]) / n for k in keys}
-        per[n] = ms
-        rows.append(f"| {n} | {ms['restore']:.1f} | {ms['floor']:.1f} "
-                    f"| {ms['restore'] / ms['floor']:.2f} "
-                    f"| {ms['restore' + CROWDED]:.1f} | {ms['floor' + CROWDED]:.1f} "
-                    f"| {ms['restore' + CROWDED] / ms['floor' + CROWDED]:.2f} "
-                    f"| {max(peaks['restore']) / 1024:.1f} "
-                    f"| {max(peaks['restore' + CROWDED]) / 1024:.1f} |")
+        r = scaling_reps(n, reps)
+        print(f"# N = {n}, {len(scene.expected_links())} links, reps {r}", flush=True)
+        t, usages = measure(scene, keys, r)
+        for k in keys:
+            wall[k][n] = 1000 * med(t[k]) / n
+            work[k][n] = 1000 * cpu(usages, k) / n
+        peak = lambda k: max(u.peak_kib for u in usages[k]) / 1024
+        rows.append(f"| {n} | {r} | " + " | ".join(f"{wall[k][n]:.1f}" for k in keys) + " | " +
+                    " | ".join(f"{work[k][n]:.1f}" for k in keys) +
+                    f" | {peak('restore'):.1f} | {peak('restore' + CROWDED):.1f} |")
+    rows.append("")
     for k in keys:
-        xs = [per[n][k] for n in sizes]
-        rows.append(f"\n{k}: per section from {min(xs):.1f} to {max(xs):.1f} ms, "
-                    f"largest/smallest {max(xs) / min(xs):.2f} "
-                    f"({'flat' if max(xs) / min(xs) <= 1.15 else 'NOT flat'} within 15%)")
+        for what, per in (("wall", wall[k]), ("CPU", work[k])):
+            xs = list(per.values())
+            spread = max(xs) / min(xs)
+            rows.append(f"{k}, {what}: {min(xs):.1f} to {max(xs):.1f} ms per section, "
+                        f"largest/smallest {spread:.2f} "
+                        f"({'flat' if spread <= 1.15 else 'NOT flat'} within 15%)")
+    for n in sizes:
+        rows.append(f"N = {n}: crowded/plain {wall[keys[1]][n] / wall[keys[0]][n]:.2f} wall, "
+                    f"{work[keys[1]][n] / work[keys[0]][n]:.2f} CPU")
     return "\n".join(rows)
 
 
@@ -544,12 +679,29 @@ def profile_table(title, seconds, spans, traced_ms, n):
 
 # --- main --------------------------------------------------------------------
 
-def machine_load():
-    """The load averages and the processes using the most CPU just now."""
-    ps = subprocess.run(["ps", "-eo", "pcpu,comm", "--sort=-pcpu", "--no-headers"],
-                        capture_output=True, text=True).stdout.split("\n")[:6]
-    busy = ", ".join(" ".join(line.split()[::-1]) + "%" for line in ps if line.strip())
-    return (f"load {' '.join(f'{x:.2f}' for x in os.getloadavg())}; busiest: {busy}")
+def machine_load(seconds=2.0):
+    """The load averages, and what used the CPU over the next `seconds`:
+    each program name with its share of one core (all its processes)."""
+    def sample():
+        ticks = {}
+        for pid in _pids():
+            try:
+                text = Path(f"/proc/{pid}/stat").read_text()
+            except OSError:
+                continue
+            name, rest = text[text.index("(") + 1:text.rindex(")")], text.rsplit(")", 1)[1].split()
+            ticks[pid] = (name, int(rest[11]) + int(rest[12]))
+        return ticks
+    before = sample()
+    time.sleep(seconds)
+    after = sample()
+    by_name = defaultdict(float)
+    for pid, (name, t) in after.items():
+        by_name[name] += t - before.get(pid, (name, 0))[1]
+    hz = os.sysconf("SC_CLK_TCK")
+    busy = sorted(by_name.items(), key=lambda kv: -kv[1])[:8]
+    shares = ", ".join(f"{name} {100 * t / hz / seconds:.0f}%" for name, t in busy if t > 0)
+    return f"load {' '.join(f'{x:.2f}' for x in os.getloadavg())}; CPU over {seconds:.0f} s: {shares}"
 
 
 def main(argv=None):
@@ -557,8 +709,8 @@ def main(argv=None):
     ap.add_argument("--sections", type=int, default=300)
     ap.add_argument("--reps", type=int, default=5)
     ap.add_argument("--scaling", nargs="?", const="100,300,1000,3000", metavar="N,N,...",
-                    help="also Restore.exe and the floor at these N, on a plain and on a "
-                         "crowded scene (default 100,300,1000,3000)")
+                    help="also Restore.exe at these N, on a plain and on a crowded scene "
+                         "(default 100,300,1000,3000)")
     ap.add_argument("--scaling-reps", type=int, default=3)
     ap.add_argument("--profile", action="store_true",
                     help="also one traced run of Restore.exe for the shares of its time")
@@ -587,12 +739,12 @@ def main(argv=None):
         print(f"# N = {args.sections}, {len(scene.expected_links())} links, reps {args.reps}")
         for c in contenders:             # one warm-up each, not counted
             run_checked(scene, c)
-        times, peaks = measure(scene, contenders, args.reps)
+        times, usages = measure(scene, contenders, args.reps)
         print()
-        print(table(args.sections, times, empty, peaks))
+        print(table(args.sections, times, empty, usages))
         print()
         if "restore" in times:
-            print(ratios(args.sections, times, empty))
+            print(ratios(args.sections, times, empty, usages))
             print()
             print(drive_walk_share(args.sections, times))
         if args.scaling:

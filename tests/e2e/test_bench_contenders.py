@@ -1,7 +1,9 @@
 """The benchmark's contenders do the same job as Restore.exe.
 
-scripts/bench compares Restore.exe with a WSH script (bench/peer.js) and a
-minimal program of the same algorithm (bench/floor.exe, with its variants).
+scripts/bench compares Restore.exe with a WSH script (bench/peer.js, asking
+the drive list once as users write it, and walking the drives for every
+candidate as the program does) and a minimal program of the same algorithm
+(bench/floor.exe, with its variants).
 The comparison means something only while all of them serve the same
 sections with the same links and log the same hits; this runs each on one
 small scene of the benchmark's own kind and checks what each leaves.
