@@ -468,23 +468,24 @@ def ratios(n, times, empty, usages):
             "|---|---|---|---|---|\n" + "\n".join(out))
 
 
-def drive_walk_share(n, times):
+def drive_walk_share(n, times, usages):
     """What the per-candidate drive walk costs, against the gap between
-    Restore and the script users write (which asks the drives once)."""
+    Restore and the script users write (which asks the drives once), in
+    wall time and in CPU time."""
     if not {"restore", "peer-once", "floor", "floor-once"} <= set(times):
         return ""
-    per = lambda c: 1000 * med(times[c]) / n
-    gap = per("restore") - per("peer-once")
-    walk = per("floor") - per("floor-once")
-    lines = [f"Restore - peer-once: {gap:+.1f} ms per section",
-             f"the drive walk per candidate (floor - floor-once): {walk:.1f} ms per section"]
-    if "peer" in times:
-        lines.append(f"the same in the script (peer - peer-once): "
-                     f"{per('peer') - per('peer-once'):.1f} ms per section")
-    if gap > 0:
-        lines.append(f"share of the drive walk in the gap: {100 * walk / gap:.0f}%")
-    lines.append(f"Restore less its drive walk, against peer-once: "
-                 f"{(per('restore') - walk) / per('peer-once'):.2f}")
+    lines = []
+    for what, per in (("wall", lambda c: 1000 * med(times[c]) / n),
+                      ("CPU", lambda c: 1000 * cpu(usages, c) / n)):
+        gap = per("restore") - per("peer-once")
+        walk = per("floor") - per("floor-once")
+        lines.append(f"{what}: Restore - peer-once {gap:+.1f} ms per section; the drive walk "
+                     f"per candidate (floor - floor-once) {walk:.1f} ms per section"
+                     + (f", {100 * walk / gap:.0f}% of the gap" if gap > 0 else "")
+                     + (f"; in the script (peer - peer-once) "
+                        f"{per('peer') - per('peer-once'):.1f} ms" if "peer" in times else "")
+                     + f"; Restore less its drive walk / peer-once "
+                       f"{(per('restore') - walk) / per('peer-once'):.2f}")
     return "\n".join(lines)
 
 
@@ -746,7 +747,7 @@ def main(argv=None):
         if "restore" in times:
             print(ratios(args.sections, times, empty, usages))
             print()
-            print(drive_walk_share(args.sections, times))
+            print(drive_walk_share(args.sections, times, usages))
         if args.scaling:
             print(f"\n# scaling, {args.scaling_reps} repetitions; crowded: {CROWD_LINKS} other "
                   f"links on the desktop and a {CROWD_LOG_BYTES // 2**20} MiB daily log")
