@@ -744,7 +744,7 @@ def main(argv=None):
         print()
         print(table(args.sections, times, empty, usages))
         print()
-        if "restore" in times:
+        if "restore" in times and len(times) > 1:
             print(ratios(args.sections, times, empty, usages))
             print()
             print(drive_walk_share(args.sections, times, usages))
