@@ -80,7 +80,12 @@ int main(int argc, char** argv)
         const HRESULT hr = ::CoInitialize(nullptr);
         if (SUCCEEDED(hr)) ::CoUninitialize();
     });
-    Time("LoadTypeLib(wshom.ocx) + release", links, [](int) {
+    Time("LoadTypeLibEx(wshom.ocx, REGKIND_NONE) + release", links, [](int) {
+        Ref<ITypeLib> library;
+        ::LoadTypeLibEx(L"wshom.ocx", REGKIND_NONE, &library.p);
+    });
+    // What the program did before: the bare name registers the library too.
+    Time("LoadTypeLib(wshom.ocx) + release, registering", links, [](int) {
         Ref<ITypeLib> library;
         ::LoadTypeLib(L"wshom.ocx", &library.p);
     });

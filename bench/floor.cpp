@@ -9,7 +9,8 @@
 // Not shipped; built for the benchmark only. Switches (any order):
 //   drives-once   ask the 26 letters once per run instead of per candidate
 //   com-per-link  CoInitialize/CoUninitialize around every link, as Restore
-//   typelib-per-link  also LoadTypeLib("wshom.ocx") for every link, as Restore
+//   typelib-per-link  also LoadTypeLibEx("wshom.ocx", REGKIND_NONE) for every
+//                 link, as Restore
 //   no-log        write no log lines
 #include <windows.h>
 #include <objbase.h>
@@ -230,7 +231,7 @@ private:
             ComScope com;
             if (options_.typeLibPerLink) {
                 ComPtr<ITypeLib> library;
-                ::LoadTypeLib(L"wshom.ocx", library.Put());
+                ::LoadTypeLibEx(L"wshom.ocx", REGKIND_NONE, library.Put());
             }
             Save(linkPath, target, folder, arguments, icon);
         } else {

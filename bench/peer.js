@@ -1,10 +1,14 @@
 // The script a user would write instead of Restore.exe: the same job with
 // the Windows Script Host objects. Run with `cscript //nologo peer.js` from
-// the folder that holds config.ini. It reads the same config.ini, walks the
-// fixed drives afresh for every candidate, in letter order, takes the first
-// drive where the target exists, chooses the icon the same way, appends the
-// same three log lines per hit to a daily log beside itself and writes the
-// link with the same properties.
+// the folder that holds config.ini. It reads the same config.ini, asks which
+// fixed drives there are once, tries each candidate on them in letter order,
+// takes the first drive where the target exists, chooses the icon the same
+// way, appends the same three log lines per hit to a daily log beside itself
+// and writes every link through one WScript.Shell with the same properties.
+//
+//   cscript //nologo peer.js same-walk
+// asks the drive list afresh for every candidate instead, as Restore.exe
+// does: the same algorithm as the program, step for step.
 var fso = new ActiveXObject("Scripting.FileSystemObject");
 var shell = new ActiveXObject("WScript.Shell");
 var here = fso.GetParentFolderName(WScript.ScriptFullName);
@@ -48,9 +52,8 @@ function readConfig(path) {
     return sections;
 }
 
-// Every letter asked, as the program does: Wine's Drives collection cannot
-// be walked (its enumerator fails), and a letter without a drive is simply
-// not there.
+// Every letter asked: Wine's Drives collection cannot be walked (its
+// enumerator fails), and a letter without a drive is simply not there.
 function fixedDrives() {
     var drives = [];
     for (var c = 65; c <= 90; c++) {
@@ -89,9 +92,12 @@ function writeLink(name, target, args, icon) {
     link.Save();
 }
 
+var sameWalk = WScript.Arguments.length > 0 && WScript.Arguments(0) == "same-walk";
+var drivesOnce = sameWalk ? null : fixedDrives();
+
 function probe(name, candidate, args, icon) {
     if (candidate.length <= 2) return false;
-    var drives = fixedDrives();
+    var drives = sameWalk ? fixedDrives() : drivesOnce;
     for (var i = 0; i < drives.length; i++) {
         var path = drives[i] + candidate.substr(2);
         if (!exists(path)) continue;

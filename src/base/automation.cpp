@@ -13,8 +13,14 @@ namespace {
 ComPtr<IUnknown> CreateThroughTypeLibrary(std::string_view className,
                                           std::string_view typeLibraryFile)
 {
+    // Loaded only: a bare file name given to LoadTypeLib also registers the
+    // library, which writes machine-wide keys on every call (slow, and
+    // refused to a standard user, failing the load with it).
     ComPtr<ITypeLib> library;
-    if (FAILED(::LoadTypeLib(TextToWide(typeLibraryFile).c_str(), library.Put()))) return {};
+    if (FAILED(::LoadTypeLibEx(TextToWide(typeLibraryFile).c_str(), REGKIND_NONE,
+                               library.Put()))) {
+        return {};
+    }
 
     std::wstring name = TextToWide(className);
     ULONG hash = ::LHashValOfNameSys(SYS_WIN32, ::GetUserDefaultLCID(), name.c_str());

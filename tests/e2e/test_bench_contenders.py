@@ -1,7 +1,9 @@
 """The benchmark's contenders do the same job as Restore.exe.
 
-scripts/bench compares Restore.exe with a WSH script (bench/peer.js) and a
-minimal program of the same algorithm (bench/floor.exe, with its variants).
+scripts/bench compares Restore.exe with a WSH script (bench/peer.js, asking
+the drive list once as users write it, and walking the drives for every
+candidate as the program does) and a minimal program of the same algorithm
+(bench/floor.exe, with its variants).
 The comparison means something only while all of them serve the same
 sections with the same links and log the same hits; this runs each on one
 small scene of the benchmark's own kind and checks what each leaves.
@@ -21,7 +23,7 @@ import bench  # noqa: E402
 # The shell object refuses icon paths without an index under Wine, so for
 # the two contenders that go through it the icon is read from the trace of
 # its calls; the floor writes the icon itself, and the link shows it.
-THROUGH_SHELL_OBJECT = {"restore", "peer"}
+THROUGH_SHELL_OBJECT = {"restore", "peer-once", "peer"}
 
 
 @pytest.fixture
@@ -41,7 +43,7 @@ def expected_log(sections):
 
 
 def log_messages(scene, contender):
-    stem = {"restore": "Restore_", "peer": "peer_"}.get(contender, "floor_")
+    stem = bench.LOG_STEMS.get(contender, "floor_")
     logs = sorted(scene.tools.glob(stem + "*.log"))
     assert len(logs) == 1, logs
     return [line.split(b" : ", 1)[1].decode("gbk")
@@ -62,9 +64,10 @@ def test_the_plan_covers_every_drive_and_place():
 def test_contender_serves_the_same_sections_with_the_same_links(scene, contender):
     if contender == "restore":
         place(checker(), scene.tools)
-        scene.clear()           # as the run will find it
+    scene.clear()               # as the run will find it
+    if contender == "restore":
         prediction = run_check(scene.prefix, r"D:\Tools\RestoreConfig.exe")
-    seconds, done = scene.run(contender, debug="trace+wshom")
+    seconds, done, _ = scene.run(contender, debug="trace+wshom")
     assert done.returncode == 0, done.stderr[-2000:]
     if contender == "restore":
         assert_predicted(Run(done.returncode, done.stderr, parse_trace(done.stderr), seconds),
