@@ -15,6 +15,11 @@ std::string PathOnDrive(std::string_view drive, std::string_view path)
 
 bool NamesNothingOnDrive(std::string_view candidatePath) { return candidatePath.size() <= 2; }
 
+bool IsDrivePath(std::string_view path)
+{
+    return path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && path[2] == '\\';
+}
+
 std::string IconOnDrive(std::string_view iconPath, char driveLetter)
 {
     std::string moved(iconPath);

@@ -12,6 +12,9 @@ std::string PathOnDrive(std::string_view drive, std::string_view path);
 // would test a bare drive, which Windows reads as that drive's current folder.
 bool NamesNothingOnDrive(std::string_view candidatePath);
 
+// A full path on a drive: a letter, a colon and a backslash.
+bool IsDrivePath(std::string_view path);
+
 // An icon path that begins with a drive (a letter and a colon) moved to the
 // given drive letter; any other icon path comes back as it is.
 std::string IconOnDrive(std::string_view iconPath, char driveLetter);

@@ -47,6 +47,19 @@ std::vector<std::string> SplitParts(std::string_view s, char separator);
 // Position of the last separator that is a character of its own, or npos.
 std::size_t FindLast(std::string_view s, char separator);
 
+// Equal, ASCII letters compared in either case, character by character.
+inline bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && (a.empty() || Find(a, b, 0, Case::IgnoreAscii) == 0);
+}
+
+// Ends in `suffix`, ASCII letters compared in either case.
+inline bool EndsWithIgnoringAsciiCase(std::string_view s, std::string_view suffix)
+{
+    return s.size() >= suffix.size() &&
+           EqualIgnoringAsciiCase(s.substr(s.size() - suffix.size()), suffix);
+}
+
 // The text's last character is that byte, not the second half of a
 // two-byte character.
 inline bool EndsWithCharacter(std::string_view s, char c)

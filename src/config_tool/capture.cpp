@@ -8,7 +8,9 @@
 #include "app/config_encoding.h"
 #include "app/config_keys.h"
 #include "app/config_reading.h"
+#include "app/drive_paths.h"
 #include "app/probe.h"
+#include "base/com_text.h"
 #include "base/routine_ids.h"
 #include "base/text.h"
 #include "base/win_handles.h"
@@ -30,11 +32,6 @@ struct Outcome {
     std::vector<std::string> warnings;
 };
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && text::Find(a, b, 0, text::Case::IgnoreAscii) == 0;
-}
-
 // The text in the ANSI code page, the one the profile routines hand the
 // program; false when a character has no place there.
 bool ToAnsi(const std::wstring& wide, std::string& ansi)
@@ -52,32 +49,7 @@ bool ToAnsi(const std::wstring& wide, std::string& ansi)
     return back == wide;
 }
 
-std::wstring ToWide(const std::string& ansi, unsigned codePage = CP_ACP)
-{
-    if (ansi.empty()) return {};
-    const int size = static_cast<int>(ansi.size());
-    const int units = ::MultiByteToWideChar(codePage, 0, ansi.data(), size, nullptr, 0);
-    std::wstring wide(units, L'\0');
-    ::MultiByteToWideChar(codePage, 0, ansi.data(), size, wide.data(), units);
-    return wide;
-}
-
-std::string ToUtf8(const std::wstring& wide)
-{
-    if (wide.empty()) return {};
-    const int size = static_cast<int>(wide.size());
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string utf8(bytes, '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), bytes, nullptr, nullptr);
-    return utf8;
-}
-
-bool IsDrivePath(const std::string& path)
-{
-    return path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') ||
-                                (path[0] >= 'a' && path[0] <= 'z')) &&
-           path[1] == ':' && path[2] == '\\';
-}
+std::string ToUtf8(const std::wstring& wide) { return WideToText(wide.c_str(), CP_UTF8); }
 
 std::string WithoutTrailingBackslash(std::string path)
 {
@@ -102,7 +74,7 @@ struct ConfigState {
 const KnownLink* FindKnown(const std::vector<KnownLink>& links, const std::string& linkPath)
 {
     for (const KnownLink& link : links) {
-        if (EqualIgnoringAsciiCase(link.linkPath, linkPath)) return &link;
+        if (text::EqualIgnoringAsciiCase(link.linkPath, linkPath)) return &link;
     }
     return nullptr;
 }
@@ -157,7 +129,7 @@ std::string ReasonToSkip(const DesktopLink& link, const std::string& fileName, C
     s.name = NameForLinkFile(fileName);
     std::string desktop;
     ToAnsi(UserDesktopFolder(), desktop);
-    if (!EqualIgnoringAsciiCase(LinkPathFor(ShortcutLinkName(s.name)), desktop + fileName)) {
+    if (!text::EqualIgnoringAsciiCase(LinkPathFor(ShortcutLinkName(s.name)), desktop + fileName)) {
         return "没有一个“名称”能让 Restore.exe 建出同名的快捷方式";
     }
     return {};
@@ -174,7 +146,7 @@ std::vector<std::string> LostOnRestore(const DesktopLink& link, const CapturedSe
     std::string workdir;
     ToAnsi(link.workingDirectory, workdir);
     const std::string restored = ParentDirectoryOf(s.path);
-    if (!workdir.empty() && !EqualIgnoringAsciiCase(WithoutTrailingBackslash(workdir),
+    if (!workdir.empty() && !text::EqualIgnoringAsciiCase(WithoutTrailingBackslash(workdir),
                                                     WithoutTrailingBackslash(restored))) {
         warnings.push_back("起始位置 " + workdir + " 会变成目标所在的文件夹 " + restored);
     }
@@ -183,10 +155,7 @@ std::vector<std::string> LostOnRestore(const DesktopLink& link, const CapturedSe
 
 std::string WithoutLnk(std::string fileName)
 {
-    const std::size_t size = fileName.size();
-    if (size >= 4 && EqualIgnoringAsciiCase(fileName.substr(size - 4), ".lnk")) {
-        fileName.resize(size - 4);
-    }
+    if (text::EndsWithIgnoringAsciiCase(fileName, ".lnk")) fileName.resize(fileName.size() - 4);
     return fileName;
 }
 
@@ -228,7 +197,7 @@ std::string Encoded(const std::string& ansiText, const ConfigState& state)
     case ConfigEncoding::Utf16Le: {
         std::string out;
         const bool endsInBreak = old.size() <= 2 || (old[old.size() - 2] == '\n' && old.back() == '\0');
-        const std::wstring wide = ToWide((endsInBreak ? "" : "\r\n") + ansiText);
+        const std::wstring wide = TextToWide((endsInBreak ? "" : "\r\n") + ansiText);
         for (const wchar_t unit : wide) {
             out += static_cast<char>(unit & 0xFF);
             out += static_cast<char>((unit >> 8) & 0xFF);
@@ -238,7 +207,7 @@ std::string Encoded(const std::string& ansiText, const ConfigState& state)
     case ConfigEncoding::Utf8:
     case ConfigEncoding::Utf8Bom: {
         const bool endsInBreak = old.empty() || old.back() == '\n';
-        return ToUtf8(ToWide((endsInBreak ? "" : "\r\n") + ansiText));
+        return ToUtf8(TextToWide((endsInBreak ? "" : "\r\n") + ansiText));
     }
     case ConfigEncoding::Ansi:
     case ConfigEncoding::Utf16Be:

@@ -7,15 +7,7 @@ namespace {
 
 bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && text::Find(a, b, 0, text::Case::IgnoreAscii) == 0;
-}
-
-bool EndsWithLnk(std::string_view name)
-{
-    return name.size() >= 4 && EqualIgnoringAsciiCase(name.substr(name.size() - 4), ".lnk");
-}
+bool EndsWithLnk(std::string_view name) { return text::EndsWithIgnoringAsciiCase(name, ".lnk"); }
 
 }  // namespace
 
@@ -55,7 +47,7 @@ std::string UniqueSectionName(const std::string& base, const std::vector<std::st
 
     auto isTaken = [&](const std::string& candidate) {
         for (const std::string& name : taken) {
-            if (EqualIgnoringAsciiCase(name, candidate)) return true;
+            if (text::EqualIgnoringAsciiCase(name, candidate)) return true;
         }
         return false;
     };

@@ -3,7 +3,8 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <vector>
+
+#include "base/com_text.h"
 
 namespace {
 
@@ -44,18 +45,7 @@ void PrintError(std::string_view text)
 
 std::string AnsiToUtf8(std::string_view ansi)
 {
-    if (ansi.empty()) return {};
-    const int units = ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
-                                            nullptr, 0);
-    if (units <= 0) return {};
-    std::vector<wchar_t> wide(units);
-    ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), units);
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr,
-                                            nullptr);
-    if (bytes <= 0) return {};
-    std::string utf8(bytes, '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, utf8.data(), bytes, nullptr, nullptr);
-    return utf8;
+    return WideToText(TextToWide(ansi).c_str(), CP_UTF8);
 }
 
 void WaitForEnterIfOwnConsole()

@@ -16,11 +16,6 @@ namespace {
 
 constexpr char kFullWidthEquals[] = "＝";
 
-bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && text::Find(a, b, 0, text::Case::IgnoreAscii) == 0;
-}
-
 bool IsKnownKey(const std::string& key)
 {
     for (const char* known : config_key::kAll) {
@@ -61,14 +56,6 @@ void CheckKeys(SectionCheck& check, const std::string& readPath)
             seen.push_back(key);
         }
     }
-}
-
-// Plain paths on a drive: a letter, a colon and a backslash.
-bool IsDrivePath(const std::string& path)
-{
-    return path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') ||
-                                (path[0] >= 'a' && path[0] <= 'z')) &&
-           path[1] == ':' && path[2] == '\\';
 }
 
 // "app.exe,0": an icon index, which no file is named after.
@@ -122,10 +109,8 @@ void CheckLinkName(SectionCheck& check)
     const std::string fileName =
         slash == std::string::npos ? check.linkPath : check.linkPath.substr(slash + 1);
     std::string wanted = name;
-    const bool endsInLnk =
-        name.size() >= 4 && EqualIgnoringAsciiCase(name.substr(name.size() - 4), ".lnk");
-    if (!endsInLnk) wanted += ".lnk";
-    if (!EqualIgnoringAsciiCase(fileName, wanted)) {
+    if (!text::EndsWithIgnoringAsciiCase(name, ".lnk")) wanted += ".lnk";
+    if (!text::EqualIgnoringAsciiCase(fileName, wanted)) {
         check.warnings.push_back({"name_changed", config_key::kName, fileName});
     }
 }
@@ -135,11 +120,11 @@ void CheckAcrossSections(std::vector<SectionCheck>& sections)
 {
     for (std::size_t i = 0; i < sections.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
-            if (EqualIgnoringAsciiCase(sections[i].section, sections[j].section)) {
+            if (text::EqualIgnoringAsciiCase(sections[i].section, sections[j].section)) {
                 sections[i].warnings.push_back({"duplicate_section", sections[j].section, {}});
                 break;
             }
-            if (EqualIgnoringAsciiCase(sections[i].linkPath, sections[j].linkPath)) {
+            if (text::EqualIgnoringAsciiCase(sections[i].linkPath, sections[j].linkPath)) {
                 sections[i].warnings.push_back({"duplicate_name", sections[j].section,
                                                 sections[i].linkPath});
                 break;

@@ -30,6 +30,16 @@ TEST(NamesNothingOnDrive, OnlyTextsBeyondTheirFirstTwoBytesNameAFile)
     EXPECT_FALSE(NamesNothingOnDrive("tool.exe"));
 }
 
+TEST(IsDrivePath, ALetterAColonAndABackslash)
+{
+    EXPECT_TRUE(IsDrivePath("E:\\Apps\\tool.exe"));
+    EXPECT_TRUE(IsDrivePath("e:\\"));
+    EXPECT_FALSE(IsDrivePath("E:tool.exe"));
+    EXPECT_FALSE(IsDrivePath("\\\\server\\share"));
+    EXPECT_FALSE(IsDrivePath("1:\\x"));
+    EXPECT_FALSE(IsDrivePath("E:"));
+}
+
 struct IconCase {
     const char* name;
     std::string icon;

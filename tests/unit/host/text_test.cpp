@@ -114,4 +114,14 @@ TEST(Text, EndsWithCharacterNotWithATrailByte)
     EXPECT_FALSE(text::EndsWithCharacter("", '\\'));
 }
 
+TEST(Text, EqualIgnoringAsciiCaseFoldsAsciiLettersOnly)
+{
+    EXPECT_TRUE(text::EqualIgnoringAsciiCase("Tool.LNK", "tool.lnk"));
+    EXPECT_TRUE(text::EqualIgnoringAsciiCase("", ""));
+    EXPECT_FALSE(text::EqualIgnoringAsciiCase("Tool", "Tool "));
+    EXPECT_FALSE(text::EqualIgnoringAsciiCase("\xB9\xA4", "\xB9\xA5"));
+    EXPECT_TRUE(text::EndsWithIgnoringAsciiCase("\xB9\xA4.Lnk", ".lnk"));
+    EXPECT_FALSE(text::EndsWithIgnoringAsciiCase("lnk", ".lnk"));
+}
+
 }  // namespace
