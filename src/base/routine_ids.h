@@ -10,6 +10,9 @@ enum RoutineId : int {
     kRoutineWriteShortcut = 22,
     kRoutineWriteLog = 31,
     kRoutineReportRuntimeError = 33,
+    // RestoreConfig.exe
+    kRoutineCheckConfig = 41,
+    kRoutineCaptureDesktop = 42,
     // Routines of the test helpers.
     kRoutineTestHelper = 90,
 };

@@ -106,7 +106,7 @@ void LearnSections(const std::string& configPath, ConfigState& state)
     const ConfigFile config(configPath);
     const TextArray names = ReadSectionNames(config.ReadPath());
     for (int i = 1; i <= names.Count(); ++i) {
-        const std::string& section = names.At(i, kRoutineTestHelper);
+        const std::string& section = names.At(i, kRoutineCaptureDesktop);
         state.sections.push_back(section);
         const std::string name = ReadValue(config.ReadPath(), section, config_key::kName);
         state.links.push_back({LinkPathFor(ShortcutLinkName(name)), section});

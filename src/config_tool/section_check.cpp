@@ -201,7 +201,7 @@ ConfigCheck CheckConfig(const std::string& configPath, const std::string& bytes)
     const TextArray names = ReadSectionNames(config.ReadPath());
     for (int i = 1; i <= names.Count(); ++i) {
         SectionCheck check;
-        check.section = names.At(i, kRoutineRunShortcutJob);
+        check.section = names.At(i, kRoutineCheckConfig);
         check.entry = ReadShortcutEntry(config.ReadPath(), check.section);
         check.linkPath = LinkPathFor(ShortcutLinkName(check.entry.Name));
         CheckKeys(check, config.ReadPath());
