@@ -47,7 +47,8 @@ public:
 
     const std::string& ReadPath() const { return readPath_; }
 
-    // What config.ini's bytes say it is; Ansi when they cannot be read.
+    // What config.ini's bytes say it is; Ansi when they cannot be read or are
+    // too many to convert, since the file is then read as it is.
     ConfigEncoding Encoding() const { return encoding_; }
 
     // True when ReadPath is the UTF-16LE copy.

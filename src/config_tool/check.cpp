@@ -267,11 +267,10 @@ int ReportUnreadable(const std::string& configPath, ConfigAccess access, bool js
 
 int RunCheck(const std::string& configPath, bool json)
 {
-    std::string bytes;
-    const ConfigAccess access = ReadConfigBytes(configPath, bytes);
+    const ConfigAccess access = ConfigAccessOf(configPath);
     if (access != ConfigAccess::Readable) return ReportUnreadable(configPath, access, json);
 
-    const ConfigCheck config = CheckConfig(configPath, bytes);
+    const ConfigCheck config = CheckConfig(configPath);
     const Totals totals = Count(config);
     if (json) {
         for (const SectionCheck& section : config.sections) PrintSectionJson(section);

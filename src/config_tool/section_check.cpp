@@ -167,36 +167,28 @@ const CandidateCheck* SectionCheck::Found() const
     return nullptr;
 }
 
-ConfigAccess ReadConfigBytes(const std::string& configPath, std::string& bytes)
+ConfigAccess ConfigAccessOf(const std::string& configPath)
 {
     UniqueHandle file(::CreateFileA(configPath.c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid()) {
-        const DWORD error = ::GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                   ? ConfigAccess::Missing
-                   : ConfigAccess::Unreadable;
-    }
-    bytes.clear();
-    char chunk[1 << 16];
-    DWORD read = 0;
-    while (::ReadFile(file.Get(), chunk, sizeof chunk, &read, nullptr) && read > 0) {
-        bytes.append(chunk, read);
-    }
-    return ConfigAccess::Readable;
+    if (file.IsValid()) return ConfigAccess::Readable;
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ConfigAccess::Missing
+                                                                          : ConfigAccess::Unreadable;
 }
 
 bool ProgramReads(ConfigEncoding encoding) { return encoding != ConfigEncoding::Utf16Be; }
 
-ConfigCheck CheckConfig(const std::string& configPath, const std::string& bytes)
+ConfigCheck CheckConfig(const std::string& configPath)
 {
+    // The job's own reading of the file: its encoding, and the copy it reads
+    // a UTF-8 file through.
+    const ConfigFile config(configPath);
     ConfigCheck result;
     result.configPath = configPath;
-    result.encoding = DetectConfigEncoding(bytes);
+    result.encoding = config.Encoding();
     if (!ProgramReads(result.encoding)) result.fileWarnings.push_back({"encoding_unread", {}, {}});
-
-    const ConfigFile config(configPath);
     result.readPath = config.ReadPath();
     const TextArray names = ReadSectionNames(config.ReadPath());
     for (int i = 1; i <= names.Count(); ++i) {

@@ -51,11 +51,12 @@ struct ConfigCheck {
 
 enum class ConfigAccess { Readable, Missing, Unreadable };
 
-// How config.ini can be opened for reading, and its bytes when it can.
-ConfigAccess ReadConfigBytes(const std::string& configPath, std::string& bytes);
+// Whether config.ini can be opened for reading.
+ConfigAccess ConfigAccessOf(const std::string& configPath);
 
-// Every section in file order, as the program would take it.
-ConfigCheck CheckConfig(const std::string& configPath, const std::string& bytes);
+// Every section in file order, as the program would take it, and the
+// encoding as the program's reading takes it.
+ConfigCheck CheckConfig(const std::string& configPath);
 
 // Whether the program reads a file of that encoding.
 bool ProgramReads(ConfigEncoding encoding);
