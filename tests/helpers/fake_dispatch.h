@@ -21,6 +21,36 @@
 #include "base/com_text.h"
 #include "base/win_handles.h"
 
+// IUnknown for a fake object with one interface besides it, counted from 1
+// and deleted at 0.
+template <typename Interface, const IID& kInterfaceId>
+class FakeUnknown : public Interface {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == IID_IUnknown || iid == kInterfaceId) {
+            *out = static_cast<Interface*>(this);
+            this->AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+protected:
+    virtual ~FakeUnknown() = default;
+
+private:
+    ULONG references_ = 1;
+};
+
 struct FakeMember {
     const wchar_t* name;
     WORD kind;          // DISPATCH_METHOD or DISPATCH_PROPERTYPUT
@@ -32,7 +62,7 @@ struct FakeMember {
 // argument; a refused call ends in " refused".
 using FakeRecord = std::vector<std::string>;
 
-class FakeDispatch final : public IDispatch {
+class FakeDispatch final : public FakeUnknown<IDispatch, IID_IDispatch> {
 public:
     // Makes the object that a method with a VT_DISPATCH result returns.
     using Maker = std::function<IDispatch*()>;
@@ -76,25 +106,6 @@ public:
             if (SUCCEEDED(info->GetRefTypeInfo(ref, iface.Put()))) info = std::move(iface);
         }
         info_ = std::move(info);
-    }
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == IID_IUnknown || iid == IID_IDispatch) {
-            *out = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
     }
 
     // IDispatch
@@ -164,7 +175,6 @@ private:
         }
     }
 
-    ULONG references_ = 1;
     std::vector<FakeMember> members_;
     std::vector<PARAMDATA> params_;
     std::vector<METHODDATA> methods_;
@@ -175,27 +185,10 @@ private:
 };
 
 // Hands out a new object from `make` for every instance asked for.
-class FakeClassFactory final : public IClassFactory {
+class FakeClassFactory final : public FakeUnknown<IClassFactory, IID_IClassFactory> {
 public:
     explicit FakeClassFactory(std::function<IDispatch*()> make) : make_(std::move(make)) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override
     {
         *out = nullptr;
@@ -208,7 +201,6 @@ public:
     HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 
 private:
-    ULONG references_ = 1;
     std::function<IDispatch*()> make_;
 };
 
