@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "app/config_reading.h"
 #include "app/globals.h"
 #include "app/probe.h"
 #include "base/exit_routines.h"
@@ -12,6 +11,8 @@
 #include "base/shell_routines.h"
 #include "base/win_handles.h"
 #include "diag/log_writer.h"
+#include "rules/candidate.h"
+#include "rules/config_reading.h"
 #include "shell/set_aside_link.h"
 
 namespace {
@@ -44,15 +45,6 @@ void RunShortcutJob()
     DeleteLeftoverOldLinks();
     RefreshDesktop();
     EndProgram(0);
-}
-
-std::string ConfigPathIn(const std::string& runDirectory) { return runDirectory + "\\config.ini"; }
-
-std::array<EntryCandidate, 3> CandidatesOf(const ShortcutEntry& entry)
-{
-    return {{{entry.Path, entry.PathIcon},
-             {entry.PathAlt2, entry.PathAlt2Icon},
-             {entry.PathAlt3, entry.PathAlt3Icon}}};
 }
 
 void RefreshDesktop()

@@ -39,22 +39,12 @@ HWND CreateStartupWindow()
 
 }  // namespace
 
-// For a program in a drive's root the run directory is the bare drive, which
-// Windows would read as that drive's current folder, not its root.
-std::string FolderToEnter(const std::string& runDirectory)
-{
-    if (!runDirectory.empty() && runDirectory.back() == ':') return runDirectory + "\\";
-    return runDirectory;
-}
-
 void StartPlatform()
 {
     RecordProgramPath();
     ::SetCurrentDirectoryA(FolderToEnter(CurrentProgramPath().runDirectory).c_str());
     StartOle();
 }
-
-void InitTextCodePage() { TextCodePage = 936; }
 
 void InitDiagnostics()
 {

@@ -1,18 +1,10 @@
 // Start-up of the process-wide state.
 #pragma once
 
-#include <string>
-
-// The folder as a path to enter: a bare drive (D:) becomes its root (D:\).
-std::string FolderToEnter(const std::string& runDirectory);
-
 // Records the executable's folder and name, makes that folder the current
 // directory (so relative paths in config.ini are read against it) and
 // initialises OLE for the thread.
 void StartPlatform();
-
-// TextCodePage = 936, the code page of texts made from the shell's paths.
-void InitTextCodePage();
 
 // Logging on, into the logs subfolder with the short header, until the job
 // sets its own options; then the run-time error handler is installed.

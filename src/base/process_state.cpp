@@ -1,3 +1,5 @@
 #include "base/process_state.h"
 
 int TextCodePage = 0;
+
+void InitTextCodePage() { TextCodePage = 936; }

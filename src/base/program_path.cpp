@@ -23,3 +23,11 @@ std::string CurrentExecutablePath()
 {
     return g_current.runDirectory + "\\" + g_current.executableName;
 }
+
+// For a program in a drive's root the run directory is the bare drive, which
+// Windows would read as that drive's current folder, not its root.
+std::string FolderToEnter(const std::string& runDirectory)
+{
+    if (!runDirectory.empty() && runDirectory.back() == ':') return runDirectory + "\\";
+    return runDirectory;
+}

@@ -21,3 +21,6 @@ void SetCurrentProgramPath(ProgramPath path);
 
 // The run directory, a backslash and the executable name.
 std::string CurrentExecutablePath();
+
+// The folder as a path to enter: a bare drive (D:) becomes its root (D:\).
+std::string FolderToEnter(const std::string& runDirectory);

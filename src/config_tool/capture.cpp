@@ -5,11 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/config_encoding.h"
-#include "app/config_keys.h"
-#include "app/config_reading.h"
-#include "app/drive_paths.h"
-#include "app/probe.h"
 #include "base/com_text.h"
 #include "base/routine_ids.h"
 #include "base/text.h"
@@ -18,6 +13,11 @@
 #include "config_tool/capture_text.h"
 #include "config_tool/console.h"
 #include "config_tool/desktop_links.h"
+#include "rules/config_encoding.h"
+#include "rules/config_keys.h"
+#include "rules/config_reading.h"
+#include "rules/drive_paths.h"
+#include "rules/link_name.h"
 #include "shell/path_parts.h"
 #include "shell/shortcut_writer.h"
 

@@ -1,7 +1,7 @@
 #include "config_tool/capture_text.h"
 
-#include "app/config_keys.h"
 #include "base/text.h"
+#include "rules/config_keys.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "app/job.h"
-#include "app/startup.h"
 #include "base/fault.h"
 #include "base/platform_win.h"
+#include "base/process_state.h"
 #include "base/program_path.h"
 #include "config_tool/arguments.h"
 #include "config_tool/capture.h"
 #include "config_tool/check.h"
 #include "config_tool/console.h"
+#include "rules/config_reading.h"
 
 namespace {
 

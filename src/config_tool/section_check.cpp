@@ -4,13 +4,13 @@
 
 #include <array>
 
-#include "app/config_keys.h"
-#include "app/drive_paths.h"
-#include "app/job.h"
-#include "app/profile_text.h"
 #include "base/routine_ids.h"
 #include "base/text.h"
 #include "base/win_handles.h"
+#include "rules/config_keys.h"
+#include "rules/drive_paths.h"
+#include "rules/link_name.h"
+#include "rules/profile_text.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/config_encoding.h"
-#include "app/config_reading.h"
-#include "app/probe.h"
+#include "rules/candidate.h"
+#include "rules/config_encoding.h"
+#include "rules/config_reading.h"
 #include "shell/shortcut_writer.h"
 
 struct Warning {

@@ -1,5 +1,5 @@
 // Moving a path or an icon to another drive, and a target's folder.
-#include "app/drive_paths.h"
+#include "rules/drive_paths.h"
 #include "fuzz_input.h"
 #include "shell/path_parts.h"
 

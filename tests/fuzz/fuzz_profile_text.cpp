@@ -1,6 +1,6 @@
 // Reading config.ini's name lists and values: what the profile calls hand
 // back is raw bytes, so nothing may be assumed about them.
-#include "app/profile_text.h"
+#include "rules/profile_text.h"
 #include "fuzz_input.h"
 
 namespace {

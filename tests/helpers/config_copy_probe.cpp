@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "app/config_reading.h"
 #include "base/fault.h"
 #include "base/platform_win.h"
+#include "rules/config_reading.h"
 #include "helper_files.h"
 #include "probe_faults.h"
 

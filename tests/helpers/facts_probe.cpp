@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/startup.h"
 #include "base/platform_win.h"
+#include "base/process_state.h"
 #include "diag/system_facts.h"
 #include "shell/special_folder.h"
 #include "helper_files.h"

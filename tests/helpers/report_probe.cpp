@@ -22,6 +22,7 @@
 #include "app/startup.h"
 #include "base/exit_routines.h"
 #include "base/fault.h"
+#include "base/process_state.h"
 #include "base/program_path.h"
 #include "diag/log_writer.h"
 #include "shell/set_aside_link.h"

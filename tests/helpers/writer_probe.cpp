@@ -22,6 +22,7 @@
 #include "app/startup.h"
 #include "base/com_text.h"
 #include "base/platform_win.h"
+#include "base/process_state.h"
 #include "base/program_path.h"
 #include "fake_dispatch.h"
 #include "shell/shortcut_writer.h"

@@ -1,4 +1,4 @@
-#include "app/config_encoding.h"
+#include "rules/config_encoding.h"
 
 #include <gtest/gtest.h>
 

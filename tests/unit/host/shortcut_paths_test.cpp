@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/drive_paths.h"
-#include "app/profile_text.h"
+#include "rules/drive_paths.h"
+#include "rules/profile_text.h"
 #include "shell/path_parts.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/config_reading.h"
+#include "rules/config_reading.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/startup.h"
+#include "base/process_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/drive_paths.h"
+#include "rules/drive_paths.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/config_reading.h"
+#include "rules/config_reading.h"
 
 #include <windows.h>
 
@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/profile_text.h"
-#include "app/config_keys.h"
 #include "base/com_text.h"
 #include "base/win_handles.h"
+#include "rules/config_keys.h"
+#include "rules/profile_text.h"
 
 namespace {
 
@@ -190,3 +190,5 @@ ShortcutEntry ReadShortcutEntry(const std::string& file, const std::string& sect
     entry.Arguments = ReadValue(file, section, config_key::kArguments);
     return entry;
 }
+
+std::string ConfigPathIn(const std::string& runDirectory) { return runDirectory + "\\config.ini"; }

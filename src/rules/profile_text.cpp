@@ -1,4 +1,4 @@
-#include "app/profile_text.h"
+#include "rules/profile_text.h"
 
 #include <cstring>
 

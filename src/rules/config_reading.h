@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "app/config_encoding.h"
 #include "base/fault_undo.h"
 #include "base/text_array.h"
+#include "rules/config_encoding.h"
 
 // The eight values of one section of config.ini.
 struct ShortcutEntry {
@@ -78,6 +78,9 @@ private:
     TempCopy copy_;
     std::string readPath_;
 };
+
+// config.ini in the program's folder (for a drive's root, the bare drive).
+std::string ConfigPathIn(const std::string& runDirectory);
 
 // The section names of the file, in file order; a missing or unreadable file
 // gives none.

@@ -1,0 +1,67 @@
+#include "rules/candidate.h"
+
+#include <windows.h>
+
+#include "base/platform_win.h"
+#include "base/routine_ids.h"
+#include "base/text_array.h"
+#include "rules/drive_paths.h"
+
+namespace {
+
+// Asked afresh on every call: drives come and go while people use the tool.
+TextArray FixedDrives()
+{
+    TextArray drives;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string drive{letter, ':'};
+        if (::GetDriveTypeA(drive.c_str()) == DRIVE_FIXED) drives.Append(drive);
+    }
+    return drives;
+}
+
+// The configured icon when it exists, else the same path on the target's drive.
+std::string ChooseIcon(const std::string& iconPath, char driveLetter)
+{
+    if (PathExists(iconPath)) return iconPath;
+    return IconOnDrive(iconPath, driveLetter);
+}
+
+class SilentSteps : public ProbeSteps {};
+
+}  // namespace
+
+CandidateFinding FindCandidate(const std::string& candidatePath, const std::string& iconPath,
+                               ProbeSteps& steps)
+{
+    CandidateFinding finding;
+    if (NamesNothingOnDrive(candidatePath)) return finding;
+    const TextArray drives = FixedDrives();
+    for (int i = 1; i <= drives.Count(); ++i) {
+        std::string probePath = PathOnDrive(drives.At(i, kRoutineProbeCandidate), candidatePath);
+        finding.tried.push_back(probePath);
+        if (!PathExists(probePath)) continue;
+
+        finding.found = true;
+        finding.targetPath = std::move(probePath);
+        steps.TargetFound();
+        finding.chosenIcon = ChooseIcon(iconPath, finding.targetPath[0]);
+        steps.IconChosen(finding.chosenIcon);
+        if (PathExists(finding.chosenIcon)) finding.iconLocation = finding.chosenIcon;
+        return finding;
+    }
+    return finding;
+}
+
+CandidateFinding FindCandidate(const std::string& candidatePath, const std::string& iconPath)
+{
+    SilentSteps silent;
+    return FindCandidate(candidatePath, iconPath, silent);
+}
+
+std::array<EntryCandidate, 3> CandidatesOf(const ShortcutEntry& entry)
+{
+    return {{{entry.Path, entry.PathIcon},
+             {entry.PathAlt2, entry.PathAlt2Icon},
+             {entry.PathAlt3, entry.PathAlt3Icon}}};
+}
