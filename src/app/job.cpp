@@ -11,16 +11,26 @@
 #include "base/shell_routines.h"
 #include "base/win_handles.h"
 #include "diag/log_writer.h"
-#include "rules/candidate.h"
 #include "rules/config_reading.h"
+#include "rules/place_folder.h"
+#include "rules/section_plan.h"
 #include "shell/set_aside_link.h"
+#include "shell/shortcut_writer.h"
 
 namespace {
 
+// The section's candidates are probed in order, logging the one found; then
+// its shortcut goes into each place in turn. A place whose link cannot be
+// made keeps whatever it had and does not stop the others.
 void RestoreEntry(const ShortcutEntry& entry)
 {
-    for (const EntryCandidate& candidate : CandidatesOf(entry)) {
-        if (ProbeCandidate(entry.Name, candidate.path, entry.Arguments, candidate.icon) != 0) return;
+    const SectionPlan plan = PlanSection(entry, ProbeCandidate);
+    for (const PlacePlan& place : plan.places) {
+        if (place.outcome == PlaceOutcome::NotFound || place.outcome == PlaceOutcome::NoFolder) {
+            continue;
+        }
+        if (!MakeFoldersBelow(place.folder, place.madeBelow)) continue;
+        WriteShortcut(place.writer);
     }
 }
 

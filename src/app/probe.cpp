@@ -1,9 +1,6 @@
 #include "app/probe.h"
 
 #include "diag/log_writer.h"
-#include "rules/candidate.h"
-#include "rules/link_name.h"
-#include "shell/shortcut_writer.h"
 
 namespace {
 
@@ -25,13 +22,8 @@ private:
 
 }  // namespace
 
-int ProbeCandidate(const std::string& shortcutName, const std::string& candidatePath,
-                   const std::string& shortcutArguments, const std::string& iconPath)
+CandidateFinding ProbeCandidate(const std::string& candidatePath, const std::string& iconPath)
 {
     LoggedSteps log(candidatePath);
-    const CandidateFinding finding = FindCandidate(candidatePath, iconPath, log);
-    if (!finding.found) return 0;
-    WriteShortcut(ShortcutLinkName(shortcutName), finding.targetPath, shortcutArguments,
-                  finding.iconLocation);
-    return 1;
+    return FindCandidate(candidatePath, iconPath, log);
 }

@@ -17,7 +17,7 @@
 #include "rules/config_keys.h"
 #include "rules/config_reading.h"
 #include "rules/drive_paths.h"
-#include "rules/link_name.h"
+#include "rules/place_folder.h"
 #include "shell/path_parts.h"
 #include "shell/shortcut_writer.h"
 
@@ -109,7 +109,7 @@ void LearnSections(const std::string& configPath, ConfigState& state)
         const std::string& section = names.At(i, kRoutineCaptureDesktop);
         state.sections.push_back(section);
         const std::string name = ReadValue(config.ReadPath(), section, config_key::kName);
-        state.links.push_back({LinkPathFor(ShortcutLinkName(name)), section});
+        state.links.push_back({ShortcutLinkPath(PlaceFolder(Place::Desktop), name), section});
     }
 }
 
@@ -129,7 +129,7 @@ std::string ReasonToSkip(const DesktopLink& link, const std::string& fileName, C
     s.name = NameForLinkFile(fileName);
     std::string desktop;
     ToAnsi(UserDesktopFolder(), desktop);
-    if (!text::EqualIgnoringAsciiCase(LinkPathFor(ShortcutLinkName(s.name)), desktop + fileName)) {
+    if (!text::EqualIgnoringAsciiCase(ShortcutLinkPath(PlaceFolder(Place::Desktop), s.name), desktop + fileName)) {
         return "没有一个“名称”能让 Restore.exe 建出同名的快捷方式";
     }
     return {};
@@ -175,7 +175,7 @@ Outcome Capture(const DesktopLink& link, ConfigState& state)
         s = {};
         return outcome;
     }
-    const std::string linkPath = LinkPathFor(ShortcutLinkName(s.name));
+    const std::string linkPath = ShortcutLinkPath(PlaceFolder(Place::Desktop), s.name);
     if (const KnownLink* known = FindKnown(state.links, linkPath)) {
         outcome.alreadyIn = known->section;
         s = {};

@@ -7,6 +7,8 @@
 #include "config_tool/console.h"
 #include "config_tool/json.h"
 #include "config_tool/section_check.h"
+#include "rules/config_keys.h"
+#include "shell/path_parts.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ struct Totals {
     int notFound = 0;
     int noLink = 0;
     int warnings = 0;
+    int placesWithoutLink = 0;   // places of found sections that get no link
 };
 
 Totals Count(const ConfigCheck& config)
@@ -24,17 +27,21 @@ Totals Count(const ConfigCheck& config)
     totals.sections = static_cast<int>(config.sections.size());
     totals.warnings = static_cast<int>(config.fileWarnings.size());
     for (const SectionCheck& section : config.sections) {
-        if (section.outcome == Outcome::Link) ++totals.links;
         if (section.outcome == Outcome::NotFound) ++totals.notFound;
         if (section.outcome == Outcome::NoLink) ++totals.noLink;
         totals.warnings += static_cast<int>(section.warnings.size());
+        if (section.outcome == Outcome::NotFound) continue;
+        for (const PlacePlan& place : section.plan.places) {
+            ++(place.MakesLink() ? totals.links : totals.placesWithoutLink);
+        }
     }
     return totals;
 }
 
 int ExitCodeFor(const Totals& totals)
 {
-    const bool clean = totals.warnings == 0 && totals.links == totals.sections;
+    const bool clean = totals.warnings == 0 && totals.notFound == 0 && totals.noLink == 0 &&
+                       totals.placesWithoutLink == 0;
     return clean ? kExitClean : kExitAttention;
 }
 
@@ -62,6 +69,16 @@ const char* EncodingText(ConfigEncoding encoding)
     return "GBK（ANSI）";
 }
 
+const char* PlaceCode(Place place)
+{
+    switch (place) {
+    case Place::Desktop: return "desktop";
+    case Place::StartMenu: return "start_menu";
+    case Place::Startup: return "startup";
+    }
+    return "desktop";
+}
+
 const char* RefusalCode(LinkRefusal refusal)
 {
     switch (refusal) {
@@ -77,13 +94,46 @@ const char* RefusalCode(LinkRefusal refusal)
     return "";
 }
 
-std::string RefusalText(const SectionCheck& section)
+// Why a place gets no link, as a code: the place's own reasons, else the writer's.
+const char* ReasonCode(const PlacePlan& place)
 {
-    const std::string& link = section.plan.linkPath;
-    switch (section.refusal) {
+    switch (place.outcome) {
+    case PlaceOutcome::Link: return "";
+    case PlaceOutcome::NotFound: return "not_found";
+    case PlaceOutcome::NoFolder: return "no_folder_for_place";
+    case PlaceOutcome::FolderBlocked: return "start_menu_folder_blocked";
+    case PlaceOutcome::Refused: return RefusalCode(place.refusal);
+    }
+    return "";
+}
+
+const char* PlaceName(Place place)
+{
+    switch (place) {
+    case Place::Desktop: return "桌面";
+    case Place::StartMenu: return "开始菜单";
+    case Place::Startup: return "启动文件夹";
+    }
+    return "桌面";
+}
+
+std::string RefusalText(const PlacePlan& place)
+{
+    const std::string& link = place.linkPath;
+    switch (place.outcome) {
+    case PlaceOutcome::Link:
+    case PlaceOutcome::NotFound: return {};
+    case PlaceOutcome::NoFolder:
+        return std::string("系统没有报告这台电脑上当前用户的") + PlaceName(place.place) +
+               "文件夹（被删除或改名了？）";
+    case PlaceOutcome::FolderBlocked:
+        return "开始菜单里的文件夹 " + place.madeBelow + " 建不了：路径上有一个同名的文件";
+    case PlaceOutcome::Refused: break;
+    }
+    switch (place.refusal) {
     case LinkRefusal::None: return {};
     case LinkRefusal::NoWorkingFolder:
-        return "目标路径 " + section.plan.targetPath + " 里没有反斜杠，没有所在的文件夹";
+        return "目标路径 " + place.writer.targetPath + " 里没有反斜杠，没有所在的文件夹";
     case LinkRefusal::OldLinkReadOnly:
         return "已有一个只读的 " + link + "，Restore.exe 不会替换它";
     case LinkRefusal::FolderInTheWay: return "已有一个同名的文件夹 " + link;
@@ -122,10 +172,19 @@ std::string WarningText(const Warning& w)
     if (w.code == "value_cut") return "“" + w.key + "”的值超过 10239 字节，只读到前 10239 字节";
     if (w.code == "encoding_unread") return "Windows 上的 Restore.exe 读不了这种编码，请用 GBK（ANSI）保存";
     if (w.code == "no_sections") return "文件里没有一节，Restore.exe 什么也不做";
+    if (w.code == "unknown_place") {
+        return "位置里的“" + w.key + "”不是 Restore.exe 认识的位置（桌面、开始菜单、启动），它不看这个词；是不是想写“" +
+               w.detail + "”？";
+    }
+    if (w.code == "start_menu_folder") {
+        return "开始菜单文件夹=" + w.detail +
+               " 不是开始菜单“程序”里的普通相对文件夹（不能有盘符、开头或连续的反斜杠、“.”“..”、"
+               "文件名里不能有的字符，也不能太长），快捷方式会放在“程序”文件夹本身";
+    }
     return w.code;
 }
 
-std::string IconText(const CandidateCheck& found)
+std::string IconText(const CandidateTry& found)
 {
     const CandidateFinding& finding = found.finding;
     if (!finding.iconLocation.empty()) return finding.iconLocation;
@@ -134,43 +193,71 @@ std::string IconText(const CandidateCheck& found)
     return "无（" + found.icon + " 不存在，换到目标所在盘的 " + finding.chosenIcon + " 也不存在）";
 }
 
+const char* CandidateKey(const CandidateTry& candidate)
+{
+    return config_key::kCandidates[static_cast<std::size_t>(candidate.number - 1)];
+}
+
 void PrintTried(const SectionCheck& section)
 {
-    for (const CandidateCheck& candidate : section.candidates) {
+    for (const CandidateTry& candidate : section.plan.candidates) {
+        const std::string key = CandidateKey(candidate);
         if (candidate.namesNothing) {
-            PrintLine("    " + candidate.key + "：空或只有盘符，不试");
+            PrintLine("    " + key + "：空或只有盘符，不试");
             continue;
         }
         if (candidate.finding.tried.empty()) {
-            PrintLine("    " + candidate.key + "：" + candidate.path + "（没有固定磁盘可试）");
+            PrintLine("    " + key + "：" + candidate.path + "（没有固定磁盘可试）");
             continue;
         }
-        PrintLine("    " + candidate.key + "：" + candidate.path + "，试过：");
+        PrintLine("    " + key + "：" + candidate.path + "，试过：");
         for (const std::string& path : candidate.finding.tried) PrintLine("      " + path);
+    }
+}
+
+// The link paths a section would have had, for one that finds nothing.
+std::string LinkPathsText(const SectionCheck& section)
+{
+    std::string paths;
+    for (const PlacePlan& place : section.plan.places) {
+        if (place.linkPath.empty()) continue;
+        if (!paths.empty()) paths += "、";
+        paths += place.linkPath;
+    }
+    return paths.empty() ? std::string() : "（" + paths + "）";
+}
+
+void PrintPlaces(const SectionCheck& section)
+{
+    for (const PlacePlan& place : section.plan.places) {
+        const std::string label = std::string("  ") + PlaceName(place.place) + "：";
+        if (place.MakesLink()) {
+            PrintLine(label + "将建立快捷方式：" + place.linkPath);
+        } else if (place.linkPath.empty()) {
+            PrintLine(label + "不建快捷方式：" + RefusalText(place));
+        } else {
+            PrintLine(label + "不会建快捷方式 " + place.linkPath + "：" + RefusalText(place));
+        }
     }
 }
 
 void PrintSectionText(const SectionCheck& section)
 {
     PrintLine("[" + section.section + "]  名称：" + section.entry.Name);
-    const CandidateCheck* found = section.Found();
-    if (section.outcome == Outcome::NotFound) {
-        PrintLine("  找不到目标，不建快捷方式（" + section.linkPath + "）。");
+    const CandidateTry* found = section.plan.Found();
+    if (found == nullptr) {
+        PrintLine("  找不到目标，不建快捷方式" + LinkPathsText(section) + "。");
         PrintTried(section);
     } else {
-        if (section.outcome == Outcome::Link) {
-            PrintLine("  将建立快捷方式：" + section.plan.linkPath);
-        } else {
-            PrintLine("  找到了目标，但不会建快捷方式 " + section.plan.linkPath + "：" +
-                      RefusalText(section));
-        }
-        const char drive[3] = {found->finding.targetPath[0], ':', '\0'};
-        PrintLine("  找到：" + found->key + "（第 " + std::to_string(found->number) + " 个位置），在 " +
-                  drive + " 盘");
-        PrintLine("  目标：" + section.plan.targetPath);
-        PrintLine("  起始位置：" + section.plan.workingDirectory);
+        PrintPlaces(section);
+        const CandidateFinding& finding = found->finding;
+        const char drive[3] = {finding.targetPath[0], ':', '\0'};
+        PrintLine(std::string("  找到：") + CandidateKey(*found) + "（第 " +
+                  std::to_string(found->number) + " 个路径），在 " + drive + " 盘");
+        PrintLine("  目标：" + finding.targetPath);
+        PrintLine("  起始位置：" + ParentDirectoryOf(finding.targetPath));
         PrintLine("  图标：" + IconText(*found));
-        PrintLine("  参数：" + (section.plan.arguments.empty() ? "（无）" : section.plan.arguments));
+        PrintLine("  参数：" + (section.entry.Arguments.empty() ? "（无）" : section.entry.Arguments));
     }
     for (const Warning& warning : section.warnings) PrintLine("  警告：" + WarningText(warning));
     PrintLine();
@@ -195,11 +282,27 @@ std::string WarningCodes(const std::vector<Warning>& warnings)
     return JsonStringList(codes);
 }
 
+std::string PlacesJson(const SectionCheck& section)
+{
+    std::string json = "[";
+    for (const PlacePlan& place : section.plan.places) {
+        if (json.size() > 1) json += ", ";
+        json += "{\"place\": \"" + std::string(PlaceCode(place.place)) + "\"";
+        json += ", \"link\": " + (place.linkPath.empty() ? "null" : JsonText(place.linkPath));
+        json += std::string(", \"outcome\": \"") + (place.MakesLink() ? "link" : "no_link") + "\"";
+        if (!place.MakesLink()) json += ", \"reason\": \"" + std::string(ReasonCode(place)) + "\"";
+        json += "}";
+    }
+    return json + "]";
+}
+
 void PrintSectionJson(const SectionCheck& section)
 {
-    const CandidateCheck* found = section.Found();
+    const CandidateTry* found = section.plan.Found();
+    // The section's link and reason are its first place's.
+    const PlacePlan& first = section.plan.places.front();
     std::vector<std::string> tried;
-    for (const CandidateCheck& candidate : section.candidates) {
+    for (const CandidateTry& candidate : section.plan.candidates) {
         for (const std::string& path : candidate.finding.tried) tried.push_back(AnsiToUtf8(path));
     }
     std::string line = "{\"section\": " + JsonText(section.section);
@@ -209,17 +312,18 @@ void PrintSectionJson(const SectionCheck& section)
         line += ", \"link\": null, \"candidate\": null, \"target\": null, \"workdir\": null";
         line += ", \"icon\": \"\"";
     } else {
-        line += ", \"link\": " + JsonText(section.plan.linkPath);
+        line += ", \"link\": " + (first.linkPath.empty() ? "null" : JsonText(first.linkPath));
         line += ", \"candidate\": " + std::to_string(found->number);
-        line += ", \"target\": " + JsonText(section.plan.targetPath);
-        line += ", \"workdir\": " + JsonText(section.plan.workingDirectory);
-        line += ", \"icon\": " + JsonText(section.plan.iconLocation);
+        line += ", \"target\": " + JsonText(found->finding.targetPath);
+        line += ", \"workdir\": " + JsonText(ParentDirectoryOf(found->finding.targetPath));
+        line += ", \"icon\": " + JsonText(found->finding.iconLocation);
     }
     line += ", \"arguments\": " + JsonText(section.entry.Arguments);
     line += ", \"tried\": " + JsonStringList(tried);
+    line += ", \"places\": " + PlacesJson(section);
     line += ", \"warnings\": " + WarningCodes(section.warnings);
-    if (section.outcome == Outcome::NoLink) {
-        line += ", \"reason\": \"" + std::string(RefusalCode(section.refusal)) + "\"";
+    if (found != nullptr && !first.MakesLink()) {
+        line += ", \"reason\": \"" + std::string(ReasonCode(first)) + "\"";
     }
     Print(line + "}\n");
 }

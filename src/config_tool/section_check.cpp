@@ -9,7 +9,7 @@
 #include "base/win_handles.h"
 #include "rules/config_keys.h"
 #include "rules/drive_paths.h"
-#include "rules/link_name.h"
+#include "rules/places.h"
 #include "rules/profile_text.h"
 
 namespace {
@@ -76,9 +76,9 @@ bool HasIconIndex(const std::string& icon)
 void CheckValues(SectionCheck& check)
 {
     const ShortcutEntry& e = check.entry;
-    const std::array<const std::string*, 8> values = {&e.Name,     &e.Path,         &e.PathIcon,
-                                                      &e.PathAlt2, &e.PathAlt2Icon, &e.PathAlt3,
-                                                      &e.PathAlt3Icon, &e.Arguments};
+    const std::array<const std::string*, 10> values = {
+        &e.Name,     &e.Path,         &e.PathIcon,  &e.PathAlt2, &e.PathAlt2Icon,
+        &e.PathAlt3, &e.PathAlt3Icon, &e.Arguments, &e.Places,   &e.StartMenuFolder};
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (values[i]->size() == kValueBytes - 1) check.warnings.push_back({"value_cut", config_key::kAll[i], {}});
     }
@@ -99,20 +99,56 @@ void CheckValues(SectionCheck& check)
     }
 }
 
+// Words of 位置 that name no place, each with the one it likely meant, and
+// a Start-menu folder that is not taken.
+void CheckPlaces(SectionCheck& check)
+{
+    for (const std::string& word : check.plan.choice.unknownWords) {
+        check.warnings.push_back({"unknown_place", word, NearestPlaceWord(word)});
+    }
+    if (!check.plan.startMenuFolderPlain) {
+        check.warnings.push_back({"start_menu_folder", config_key::kStartMenuFolder,
+                                  check.entry.StartMenuFolder});
+    }
+}
+
+// The first link path of the section's places; empty when no place has a folder.
+const std::string& FirstLinkPath(const SectionCheck& check)
+{
+    static const std::string none;
+    for (const PlacePlan& place : check.plan.places) {
+        if (!place.linkPath.empty()) return place.linkPath;
+    }
+    return none;
+}
+
 // The link file's name, compared with what the user wrote: a dot, a slash,
 // a backslash or a colon in 名称 cost part of it.
 void CheckLinkName(SectionCheck& check)
 {
     const std::string& name = check.entry.Name;
-    if (name.empty()) return;
-    const std::size_t slash = text::FindLast(check.linkPath, '\\');
-    const std::string fileName =
-        slash == std::string::npos ? check.linkPath : check.linkPath.substr(slash + 1);
+    const std::string& linkPath = FirstLinkPath(check);
+    if (name.empty() || linkPath.empty()) return;
+    const std::size_t slash = text::FindLast(linkPath, '\\');
+    const std::string fileName = slash == std::string::npos ? linkPath : linkPath.substr(slash + 1);
     std::string wanted = name;
     if (!text::EndsWithIgnoringAsciiCase(name, ".lnk")) wanted += ".lnk";
     if (!text::EqualIgnoringAsciiCase(fileName, wanted)) {
         check.warnings.push_back({"name_changed", config_key::kName, fileName});
     }
+}
+
+// A link file both sections would write, in any of their places, or "".
+std::string SharedLinkPath(const SectionCheck& a, const SectionCheck& b)
+{
+    for (const PlacePlan& mine : a.plan.places) {
+        for (const PlacePlan& theirs : b.plan.places) {
+            if (!mine.linkPath.empty() && text::EqualIgnoringAsciiCase(mine.linkPath, theirs.linkPath)) {
+                return mine.linkPath;
+            }
+        }
+    }
+    return {};
 }
 
 // Two sections writing one link file, or one header twice.
@@ -124,48 +160,25 @@ void CheckAcrossSections(std::vector<SectionCheck>& sections)
                 sections[i].warnings.push_back({"duplicate_section", sections[j].section, {}});
                 break;
             }
-            if (text::EqualIgnoringAsciiCase(sections[i].linkPath, sections[j].linkPath)) {
-                sections[i].warnings.push_back({"duplicate_name", sections[j].section,
-                                                sections[i].linkPath});
+            const std::string shared = SharedLinkPath(sections[i], sections[j]);
+            if (!shared.empty()) {
+                sections[i].warnings.push_back({"duplicate_name", sections[j].section, shared});
                 break;
             }
         }
     }
 }
 
-// The job's walk over the candidates, with the program's own decisions.
-void Probe(SectionCheck& check)
+Outcome OutcomeOf(const SectionPlan& plan)
 {
-    const std::array<EntryCandidate, 3> candidates = CandidatesOf(check.entry);
-    for (int i = 0; i < 3; ++i) {
-        CandidateCheck candidate;
-        candidate.number = i + 1;
-        candidate.key = config_key::kCandidates[i];
-        candidate.path = candidates[i].path;
-        candidate.icon = candidates[i].icon;
-        candidate.namesNothing = NamesNothingOnDrive(candidate.path);
-        candidate.finding = FindCandidate(candidate.path, candidate.icon);
-        check.candidates.push_back(candidate);
-        if (!candidate.finding.found) continue;
-
-        check.plan = PlanShortcut(ShortcutLinkName(check.entry.Name), candidate.finding.targetPath,
-                                  check.entry.Arguments, candidate.finding.iconLocation);
-        check.refusal = PredictLinkRefusal(check.plan);
-        check.outcome = check.refusal == LinkRefusal::None ? Outcome::Link : Outcome::NoLink;
-        return;
+    if (plan.Found() == nullptr) return Outcome::NotFound;
+    for (const PlacePlan& place : plan.places) {
+        if (place.MakesLink()) return Outcome::Link;
     }
-    check.outcome = Outcome::NotFound;
+    return Outcome::NoLink;
 }
 
 }  // namespace
-
-const CandidateCheck* SectionCheck::Found() const
-{
-    for (const CandidateCheck& candidate : candidates) {
-        if (candidate.finding.found) return &candidate;
-    }
-    return nullptr;
-}
 
 ConfigAccess ConfigAccessOf(const std::string& configPath)
 {
@@ -195,11 +208,12 @@ ConfigCheck CheckConfig(const std::string& configPath)
         SectionCheck check;
         check.section = names.At(i, kRoutineCheckConfig);
         check.entry = ReadShortcutEntry(config.ReadPath(), check.section);
-        check.linkPath = LinkPathFor(ShortcutLinkName(check.entry.Name));
+        check.plan = PlanSection(check.entry, FindCandidate);
+        check.outcome = OutcomeOf(check.plan);
         CheckKeys(check, config.ReadPath());
         CheckValues(check);
+        CheckPlaces(check);
         CheckLinkName(check);
-        Probe(check);
         result.sections.push_back(std::move(check));
     }
     CheckAcrossSections(result.sections);

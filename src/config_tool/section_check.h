@@ -1,15 +1,15 @@
 // What Restore.exe would make of config.ini on this machine now, decided by
-// the code Restore.exe itself runs: the same reading, drive list, rewrite,
-// existence tests, icon choice, link path and refusals. Only looks.
+// the code Restore.exe itself runs: the same reading and the same plan of
+// each section (drive list, rewrite, existence tests, icon choice, places,
+// link paths and refusals). Only looks.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "rules/candidate.h"
 #include "rules/config_encoding.h"
 #include "rules/config_reading.h"
-#include "shell/shortcut_writer.h"
+#include "rules/section_plan.h"
 
 struct Warning {
     std::string code;     // short and stable, for JSON
@@ -17,28 +17,14 @@ struct Warning {
     std::string detail;   // more for people, when there is more
 };
 
-struct CandidateCheck {
-    int number = 0;             // 1, 2 or 3
-    std::string key;            // 路径, 路径备用2, 路径备用3
-    std::string path;
-    std::string icon;
-    bool namesNothing = false;  // empty or only a drive: not tried at all
-    CandidateFinding finding;
-};
-
 enum class Outcome { Link, NotFound, NoLink };
 
 struct SectionCheck {
     std::string section;
     ShortcutEntry entry;
-    std::string linkPath;                  // what the name gives, found or not
-    std::vector<CandidateCheck> candidates;  // those tried, in order
+    SectionPlan plan;        // the very plan Restore.exe writes
     Outcome outcome = Outcome::NotFound;
-    ShortcutPlan plan;                     // when a candidate is found
-    LinkRefusal refusal = LinkRefusal::None;
     std::vector<Warning> warnings;
-
-    const CandidateCheck* Found() const;
 };
 
 struct ConfigCheck {

@@ -14,9 +14,13 @@ inline constexpr char kPathAlt2Icon[] = "路径备用2图标";
 inline constexpr char kPathAlt3[] = "路径备用3";
 inline constexpr char kPathAlt3Icon[] = "路径备用3图标";
 inline constexpr char kArguments[] = "参数";
+// Where the shortcut goes, and its folder in the Start menu; both optional.
+inline constexpr char kPlaces[] = "位置";
+inline constexpr char kStartMenuFolder[] = "开始菜单文件夹";
 
-inline constexpr std::array<const char*, 8> kAll = {
-    kName, kPath, kPathIcon, kPathAlt2, kPathAlt2Icon, kPathAlt3, kPathAlt3Icon, kArguments};
+inline constexpr std::array<const char*, 10> kAll = {
+    kName, kPath, kPathIcon, kPathAlt2, kPathAlt2Icon, kPathAlt3, kPathAlt3Icon, kArguments,
+    kPlaces, kStartMenuFolder};
 // The candidates in the order they are tried, and the icon of each.
 inline constexpr std::array<const char*, 3> kCandidates = {kPath, kPathAlt2, kPathAlt3};
 inline constexpr std::array<const char*, 3> kIcons = {kPathIcon, kPathAlt2Icon, kPathAlt3Icon};

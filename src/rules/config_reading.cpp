@@ -188,6 +188,8 @@ ShortcutEntry ReadShortcutEntry(const std::string& file, const std::string& sect
     entry.PathAlt3 = ReadValue(file, section, config_key::kPathAlt3);
     entry.PathAlt3Icon = ReadValue(file, section, config_key::kPathAlt3Icon);
     entry.Arguments = ReadValue(file, section, config_key::kArguments);
+    entry.Places = ReadValue(file, section, config_key::kPlaces);
+    entry.StartMenuFolder = ReadValue(file, section, config_key::kStartMenuFolder);
     return entry;
 }
 

@@ -10,7 +10,8 @@
 #include "base/text_array.h"
 #include "rules/config_encoding.h"
 
-// The eight values of one section of config.ini.
+// The values of one section of config.ini: the eight it always had, then
+// where the shortcut goes.
 struct ShortcutEntry {
     std::string Name;
     std::string Path;
@@ -20,6 +21,8 @@ struct ShortcutEntry {
     std::string PathAlt3;
     std::string PathAlt3Icon;
     std::string Arguments;
+    std::string Places;            // 位置: empty means the desktop
+    std::string StartMenuFolder;   // 开始菜单文件夹: empty means Programs itself
 };
 
 // The whole list of section names comes in one call; names beyond it, and
@@ -89,5 +92,5 @@ TextArray ReadSectionNames(const std::string& file);
 // One value, at most kValueBytes - 1 bytes; an absent key gives "".
 std::string ReadValue(const std::string& file, const std::string& section, const std::string& key);
 
-// The eight keys of a section, read in the order of the fields.
+// The keys of a section, read in the order of the fields.
 ShortcutEntry ReadShortcutEntry(const std::string& file, const std::string& section);

@@ -72,8 +72,19 @@ ShortcutPlan PlanShortcut(const std::string& linkName, const std::string& target
                           const std::optional<std::string>& description,
                           const std::optional<std::string>& hotkey)
 {
+    return PlanShortcutAt(LinkPathFor(linkName), targetPath, arguments, iconLocation, windowStyle,
+                          description, hotkey);
+}
+
+ShortcutPlan PlanShortcutAt(const std::string& linkPath, const std::string& targetPath,
+                            const std::optional<std::string>& arguments,
+                            const std::optional<std::string>& iconLocation,
+                            std::optional<int> windowStyle,
+                            const std::optional<std::string>& description,
+                            const std::optional<std::string>& hotkey)
+{
     ShortcutPlan plan;
-    plan.linkPath = LinkPathFor(linkName);
+    plan.linkPath = linkPath;
     plan.targetPath = targetPath;
     plan.workingDirectory = ParentDirectoryOf(targetPath);
     plan.iconLocation = iconLocation ? *iconLocation : DefaultIconFor(targetPath);
@@ -112,8 +123,12 @@ bool WriteShortcut(const std::string& linkName, const std::string& targetPath,
                    std::optional<int> windowStyle, const std::optional<std::string>& description,
                    const std::optional<std::string>& hotkey)
 {
-    const ShortcutPlan plan = PlanShortcut(linkName, targetPath, arguments, iconLocation,
-                                           windowStyle, description, hotkey);
+    return WriteShortcut(PlanShortcut(linkName, targetPath, arguments, iconLocation, windowStyle,
+                                      description, hotkey));
+}
+
+bool WriteShortcut(const ShortcutPlan& plan)
+{
     // A target without a folder gives no working directory and no link; the
     // old link is not touched.
     if (plan.workingDirectory.empty()) return false;
@@ -127,9 +142,14 @@ bool WriteShortcut(const std::string& linkName, const std::string& targetPath,
 
 std::string LinkPathFor(const std::string& linkName)
 {
+    return LinkPathIn(GetDesktopDirectory(), linkName);
+}
+
+std::string LinkPathIn(const std::string& folder, const std::string& linkName)
+{
     const std::string name =
         text::Contains(linkName, "\\") ? FileNameWithoutExtension(linkName) : linkName;
-    std::string linkPath = GetDesktopDirectory() + name;
+    std::string linkPath = folder + name;
     if (!text::Contains(name, ".lnk", text::Case::IgnoreAscii)) linkPath += ".lnk";
     return linkPath;
 }

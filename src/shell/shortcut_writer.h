@@ -43,6 +43,18 @@ ShortcutPlan PlanShortcut(const std::string& linkName, const std::string& target
                           const std::optional<std::string>& description = std::nullopt,
                           const std::optional<std::string>& hotkey = std::nullopt);
 
+// The same for a link whose full path is decided already, in any folder.
+ShortcutPlan PlanShortcutAt(const std::string& linkPath, const std::string& targetPath,
+                            const std::optional<std::string>& arguments = std::nullopt,
+                            const std::optional<std::string>& iconLocation = std::nullopt,
+                            std::optional<int> windowStyle = std::nullopt,
+                            const std::optional<std::string>& description = std::nullopt,
+                            const std::optional<std::string>& hotkey = std::nullopt);
+
+// Makes the link a plan describes, with the same care for an old link of
+// that name as above. True only when the new link was saved.
+bool WriteShortcut(const ShortcutPlan& plan);
+
 // Why WriteShortcut would make no link for a plan, told by looking only.
 enum class LinkRefusal {
     None,             // the link would be saved (unless the shell itself fails)
@@ -57,8 +69,15 @@ enum class LinkRefusal {
 
 LinkRefusal PredictLinkRefusal(const ShortcutPlan& plan);
 
-// The full path of the .lnk file that WriteShortcut makes for a link name.
+// The full path of the .lnk file that WriteShortcut makes for a link name:
+// LinkPathIn the desktop directory.
 std::string LinkPathFor(const std::string& linkName);
+
+// The .lnk file for a link name in a folder (which ends in a backslash): the
+// link name's last component without its extension when the link name holds
+// a backslash, else the link name; ".lnk" added unless the name holds it in
+// any letter case.
+std::string LinkPathIn(const std::string& folder, const std::string& linkName);
 
 // The path's last component (as the shell splits it), without its extension
 // unless keepExtension; empty when that component ends in a backslash.

@@ -1,0 +1,75 @@
+#include "rules/place_folder.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "base/text.h"
+#include "shell/shortcut_writer.h"
+#include "shell/special_folder.h"
+
+namespace {
+
+int CsidlOf(Place place)
+{
+    switch (place) {
+    case Place::Desktop: return CSIDL_DESKTOPDIRECTORY;
+    case Place::StartMenu: return CSIDL_PROGRAMS;
+    case Place::Startup: return CSIDL_STARTUP;
+    }
+    return CSIDL_DESKTOPDIRECTORY;
+}
+
+enum class Found { Nothing, Folder, Other };
+
+Found WhatIsAt(const std::string& path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Found::Nothing
+                                                                              : Found::Other;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Found::Folder : Found::Other;
+}
+
+}  // namespace
+
+std::string PlaceFolder(Place place)
+{
+    // The folder the writer has always put the desktop's links into: the
+    // shell's UTF-16 answer, in code page 936.
+    return GetDesktopDirectory(std::nullopt, CsidlOf(place));
+}
+
+std::string ShortcutLinkPath(const std::string& folder, const std::string& shortcutName)
+{
+    // The link name as the job has always formed it, folder and name, so
+    // the name loses its extension and any folder of its own.
+    return LinkPathIn(folder, folder + shortcutName);
+}
+
+bool FoldersCanBeMadeBelow(const std::string& base, const std::string& relative)
+{
+    std::string path = base;
+    for (const std::string& part : text::SplitParts(relative, '\\')) {
+        path += part;
+        const Found found = WhatIsAt(path);
+        if (found == Found::Nothing) return true;
+        if (found == Found::Other) return false;
+        path += '\\';
+    }
+    return true;
+}
+
+bool MakeFoldersBelow(const std::string& base, const std::string& relative)
+{
+    std::string path = base;
+    for (const std::string& part : text::SplitParts(relative, '\\')) {
+        path += part;
+        if (!::CreateDirectoryA(path.c_str(), nullptr) && WhatIsAt(path) != Found::Folder) {
+            return false;
+        }
+        path += '\\';
+    }
+    return true;
+}

@@ -1,0 +1,164 @@
+#include "rules/places.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+
+namespace {
+
+// Multi-byte ones first, so that none is taken for its own first byte.
+constexpr std::array<std::string_view, 10> kWordSeparators = {
+    "，", "、", "；", "　", ",", ";", "+", "|", " ", "\t"};
+
+// The length of the separator that starts at pos, or 0.
+std::size_t SeparatorAt(std::string_view value, std::size_t pos)
+{
+    for (std::string_view separator : kWordSeparators) {
+        if (value.substr(pos, separator.size()) == separator) return separator.size();
+    }
+    return 0;
+}
+
+std::optional<Place> PlaceNamed(std::string_view word)
+{
+    for (Place place : kPlaceOrder) {
+        if (word == PlaceWord(place)) return place;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string_view> Characters(std::string_view s)
+{
+    std::vector<std::string_view> characters;
+    for (std::size_t pos = 0; pos < s.size();) {
+        const std::size_t length = text::CharLength(s, pos);
+        characters.push_back(s.substr(pos, length));
+        pos += length;
+    }
+    return characters;
+}
+
+// Levenshtein distance, counted in characters.
+std::size_t EditDistance(std::string_view a, std::string_view b)
+{
+    const std::vector<std::string_view> x = Characters(a);
+    const std::vector<std::string_view> y = Characters(b);
+    std::vector<std::size_t> row(y.size() + 1);
+    for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= x.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= y.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[y.size()];
+}
+
+constexpr std::size_t kMaxNameBytes = 255;
+
+bool IsDeviceName(std::string_view part)
+{
+    const std::string_view stem = part.substr(0, part.find('.'));
+    for (std::string_view device : {"CON", "PRN", "AUX", "NUL"}) {
+        if (text::EqualIgnoringAsciiCase(stem, device)) return true;
+    }
+    if (stem.size() != 4 || stem[3] < '1' || stem[3] > '9') return false;
+    return text::EqualIgnoringAsciiCase(stem.substr(0, 3), "COM") ||
+           text::EqualIgnoringAsciiCase(stem.substr(0, 3), "LPT");
+}
+
+// A part a folder can be named: no character a file name may not hold, and
+// neither "." nor "..", which name no folder of their own.
+bool IsPlainFolderName(std::string_view part)
+{
+    if (part.empty() || part == "." || part == ".." || part.size() > kMaxNameBytes) return false;
+    if (IsDeviceName(part)) return false;
+    for (std::size_t pos = 0; pos < part.size(); pos += text::CharLength(part, pos)) {
+        const unsigned char c = static_cast<unsigned char>(part[pos]);
+        if (c < 0x20 || std::string_view("<>:\"/|?*").find(static_cast<char>(c)) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* PlaceWord(Place place)
+{
+    switch (place) {
+    case Place::Desktop: return "桌面";
+    case Place::StartMenu: return "开始菜单";
+    case Place::Startup: return "启动";
+    }
+    return "桌面";
+}
+
+PlaceChoice ParsePlaces(std::string_view value)
+{
+    std::array<bool, kPlaceOrder.size()> named = {};
+    PlaceChoice choice;
+    auto take = [&](std::string_view word) {
+        if (word.empty()) return;
+        if (const std::optional<Place> place = PlaceNamed(word)) {
+            named[static_cast<std::size_t>(*place)] = true;
+        } else if (std::find(choice.unknownWords.begin(), choice.unknownWords.end(), word) ==
+                   choice.unknownWords.end()) {
+            choice.unknownWords.emplace_back(word);
+        }
+    };
+    std::size_t start = 0;
+    for (std::size_t pos = 0; pos < value.size();) {
+        if (const std::size_t separator = SeparatorAt(value, pos)) {
+            take(value.substr(start, pos - start));
+            pos += separator;
+            start = pos;
+        } else {
+            pos += text::CharLength(value, pos);
+        }
+    }
+    take(value.substr(start));
+
+    for (Place place : kPlaceOrder) {
+        if (named[static_cast<std::size_t>(place)]) choice.places.push_back(place);
+    }
+    if (choice.places.empty()) choice.places.push_back(Place::Desktop);
+    return choice;
+}
+
+const char* NearestPlaceWord(std::string_view word)
+{
+    const char* nearest = PlaceWord(kPlaceOrder[0]);
+    std::size_t best = EditDistance(word, nearest);
+    for (Place place : kPlaceOrder) {
+        const std::size_t distance = EditDistance(word, PlaceWord(place));
+        if (distance < best) {
+            best = distance;
+            nearest = PlaceWord(place);
+        }
+    }
+    return nearest;
+}
+
+std::optional<std::string> StartMenuFolderOf(std::string_view value)
+{
+    if (value.empty()) return std::string();
+    // A single trailing backslash still names the same folder.
+    if (text::EndsWithCharacter(value, '\\')) value.remove_suffix(1);
+    if (value.empty()) return std::nullopt;
+    std::string folder;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t slash = text::Find(value, "\\", start);
+        const std::string_view part =
+            value.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (!IsPlainFolderName(part)) return std::nullopt;
+        if (!folder.empty()) folder += '\\';
+        folder += part;
+        if (slash == std::string_view::npos) return folder;
+        start = slash + 1;
+    }
+}

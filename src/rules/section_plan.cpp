@@ -1,0 +1,87 @@
+#include "rules/section_plan.h"
+
+#include "rules/drive_paths.h"
+#include "rules/place_folder.h"
+
+namespace {
+
+// CreateDirectoryA takes a path of at most MAX_PATH - 12 characters, room
+// kept for a file name in 8.3 form.
+constexpr std::size_t kMaxFolderPath = 247;
+
+std::vector<CandidateTry> TryCandidates(const ShortcutEntry& entry, CandidateProbe probe)
+{
+    std::vector<CandidateTry> tried;
+    int number = 0;
+    for (const EntryCandidate& candidate : CandidatesOf(entry)) {
+        CandidateTry attempt;
+        attempt.number = ++number;
+        attempt.path = candidate.path;
+        attempt.icon = candidate.icon;
+        attempt.namesNothing = NamesNothingOnDrive(candidate.path);
+        attempt.finding = probe(candidate.path, candidate.icon);
+        const bool found = attempt.finding.found;
+        tried.push_back(std::move(attempt));
+        if (found) break;
+    }
+    return tried;
+}
+
+// The Start menu's folder below Programs, or Programs itself when the value
+// names no plain folder or one too long to make.
+std::string StartMenuSubfolder(const ShortcutEntry& entry, const std::string& programs,
+                               bool& plain)
+{
+    const std::optional<std::string> below = StartMenuFolderOf(entry.StartMenuFolder);
+    plain = below.has_value() && programs.size() + below->size() <= kMaxFolderPath;
+    return plain ? *below : std::string();
+}
+
+PlacePlan PlanPlace(Place place, const ShortcutEntry& entry, const CandidateTry* found,
+                    SectionPlan& section)
+{
+    PlacePlan plan;
+    plan.place = place;
+    plan.folder = PlaceFolder(place);
+    if (place == Place::StartMenu) {
+        plan.madeBelow = StartMenuSubfolder(entry, plan.folder, section.startMenuFolderPlain);
+    }
+    if (plan.folder.empty()) {
+        plan.outcome = found != nullptr ? PlaceOutcome::NoFolder : PlaceOutcome::NotFound;
+        return plan;
+    }
+    const std::string linkFolder =
+        plan.madeBelow.empty() ? plan.folder : plan.folder + plan.madeBelow + "\\";
+    plan.linkPath = ShortcutLinkPath(linkFolder, entry.Name);
+    if (found == nullptr) return plan;
+
+    plan.writer = PlanShortcutAt(plan.linkPath, found->finding.targetPath, entry.Arguments,
+                                 found->finding.iconLocation);
+    if (!plan.madeBelow.empty() && !FoldersCanBeMadeBelow(plan.folder, plan.madeBelow)) {
+        plan.outcome = PlaceOutcome::FolderBlocked;
+        return plan;
+    }
+    plan.refusal = PredictLinkRefusal(plan.writer);
+    plan.outcome = plan.refusal == LinkRefusal::None ? PlaceOutcome::Link : PlaceOutcome::Refused;
+    return plan;
+}
+
+}  // namespace
+
+const CandidateTry* SectionPlan::Found() const
+{
+    if (candidates.empty() || !candidates.back().finding.found) return nullptr;
+    return &candidates.back();
+}
+
+SectionPlan PlanSection(const ShortcutEntry& entry, CandidateProbe probe)
+{
+    SectionPlan section;
+    section.choice = ParsePlaces(entry.Places);
+    section.candidates = TryCandidates(entry, probe);
+    const CandidateTry* found = section.Found();
+    for (Place place : section.choice.places) {
+        section.places.push_back(PlanPlace(place, entry, found, section));
+    }
+    return section;
+}

@@ -1,0 +1,62 @@
+// What becomes of one section of config.ini on this machine now: the
+// candidates tried, the one found, and for each place the section names the
+// link the writer would be handed. Restore.exe writes this plan; RestoreConfig
+// prints it. Deciding it only looks: nothing is written or made.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rules/candidate.h"
+#include "rules/config_reading.h"
+#include "rules/places.h"
+#include "shell/shortcut_writer.h"
+
+// One candidate as the section's walk met it.
+struct CandidateTry {
+    int number = 0;             // 1, 2 or 3
+    std::string path;           // as configured
+    std::string icon;
+    bool namesNothing = false;  // empty or only a drive: nothing is tried
+    CandidateFinding finding;
+};
+
+enum class PlaceOutcome {
+    Link,           // the writer is handed this link
+    NotFound,       // no candidate of the section is found
+    NoFolder,       // the system reports no folder for the place
+    FolderBlocked,  // a file stands where a folder below Programs must be made
+    Refused,        // the writer would refuse the link (see refusal)
+};
+
+struct PlacePlan {
+    Place place = Place::Desktop;
+    std::string folder;        // the place's folder as the system reports it, with a
+                               // trailing backslash; empty when it reports none
+    std::string madeBelow;     // Start menu: the folders below Programs the link goes
+                               // into, made when missing; "" for Programs itself
+    std::string linkPath;      // empty when there is no folder
+    PlaceOutcome outcome = PlaceOutcome::NotFound;
+    ShortcutPlan writer;       // when a candidate is found and there is a folder
+    LinkRefusal refusal = LinkRefusal::None;
+
+    bool MakesLink() const { return outcome == PlaceOutcome::Link; }
+};
+
+struct SectionPlan {
+    PlaceChoice choice;                  // the places named, the words not known
+    bool startMenuFolderPlain = true;    // false: 开始菜单文件夹 ignored, Programs itself
+    std::vector<CandidateTry> candidates;  // those tried, in order, up to the one found
+    std::vector<PlacePlan> places;       // in the order they are written
+
+    const CandidateTry* Found() const;
+};
+
+// How a candidate is looked for: the job logs as it finds, the checker is silent.
+using CandidateProbe = CandidateFinding (*)(const std::string& candidatePath,
+                                            const std::string& iconPath);
+
+// Tries the entry's candidates in order through `probe`, up to the first one
+// found, and plans the link of every place the entry names.
+SectionPlan PlanSection(const ShortcutEntry& entry, CandidateProbe probe);
