@@ -10,11 +10,14 @@ namespace {
 constexpr std::array<std::string_view, 10> kWordSeparators = {
     "，", "、", "；", "　", ",", ";", "+", "|", " ", "\t"};
 
-// The length of the separator that starts at pos, or 0.
+// The length of the separator that starts at pos as whole characters, or 0.
 std::size_t SeparatorAt(std::string_view value, std::size_t pos)
 {
     for (std::string_view separator : kWordSeparators) {
-        if (value.substr(pos, separator.size()) == separator) return separator.size();
+        if (value.substr(pos, separator.size()) != separator) continue;
+        std::size_t end = pos;
+        while (end < pos + separator.size()) end += text::CharLength(value, end);
+        if (end == pos + separator.size()) return separator.size();
     }
     return 0;
 }
@@ -39,10 +42,8 @@ std::vector<std::string_view> Characters(std::string_view s)
 }
 
 // Levenshtein distance, counted in characters.
-std::size_t EditDistance(std::string_view a, std::string_view b)
+std::size_t EditDistance(const std::vector<std::string_view>& x, const std::vector<std::string_view>& y)
 {
-    const std::vector<std::string_view> x = Characters(a);
-    const std::vector<std::string_view> y = Characters(b);
     std::vector<std::size_t> row(y.size() + 1);
     for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
     for (std::size_t i = 1; i <= x.size(); ++i) {
@@ -51,6 +52,22 @@ std::size_t EditDistance(std::string_view a, std::string_view b)
         for (std::size_t j = 1; j <= y.size(); ++j) {
             const std::size_t above = row[j];
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[y.size()];
+}
+
+// How many characters the two share in the same order.
+std::size_t CommonCharacters(const std::vector<std::string_view>& x,
+                             const std::vector<std::string_view>& y)
+{
+    std::vector<std::size_t> row(y.size() + 1, 0);
+    for (std::size_t i = 1; i <= x.size(); ++i) {
+        std::size_t diagonal = 0;
+        for (std::size_t j = 1; j <= y.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = x[i - 1] == y[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
             diagonal = above;
         }
     }
@@ -131,13 +148,19 @@ PlaceChoice ParsePlaces(std::string_view value)
 
 const char* NearestPlaceWord(std::string_view word)
 {
-    const char* nearest = PlaceWord(kPlaceOrder[0]);
-    std::size_t best = EditDistance(word, nearest);
+    const std::vector<std::string_view> characters = Characters(word);
+    const char* nearest = nullptr;
+    std::size_t mostShared = 0;
+    std::size_t fewestChanges = 0;
     for (Place place : kPlaceOrder) {
-        const std::size_t distance = EditDistance(word, PlaceWord(place));
-        if (distance < best) {
-            best = distance;
+        const std::vector<std::string_view> known = Characters(PlaceWord(place));
+        const std::size_t shared = CommonCharacters(characters, known);
+        const std::size_t changes = EditDistance(characters, known);
+        if (nearest == nullptr || shared > mostShared ||
+            (shared == mostShared && changes < fewestChanges)) {
             nearest = PlaceWord(place);
+            mostShared = shared;
+            fewestChanges = changes;
         }
     }
     return nearest;

@@ -27,8 +27,9 @@ struct PlaceChoice {
 // or empty value too) means the desktop alone, as before the key existed.
 PlaceChoice ParsePlaces(std::string_view value);
 
-// The known word that takes the fewest characters changed, added or removed
-// to reach from `word` (the first in kPlaceOrder on a tie).
+// The known word that shares the most characters with `word` in the same
+// order; on a tie the one fewest characters changed, added or removed away,
+// then the first in kPlaceOrder.
 const char* NearestPlaceWord(std::string_view word);
 
 // The folder below the Start menu's Programs folder that a 开始菜单文件夹

@@ -85,6 +85,18 @@ SEED_SETS = {
         "trail_5c_name": log_seed(0, 2024, 6, 1, 0, 0, 0, 1, b"D:", TRAIL_5C + b".exe", b"", b"",
                                   LEAD_AT_END),
     },
+    # The fuzz build holds its place words and separators in UTF-8 (clang
+    # knows no GBK), so these seeds spell them in UTF-8 to reach them; the
+    # GBK ones give two-byte characters around them.
+    "fuzz_places": {
+        "empty": b"",
+        "all": b"\x00" + "桌面,开始菜单，启动".encode("utf-8"),
+        "every_separator": b"\x01" + "启动、桌面;开始菜单；启动+桌面|开始菜单 启动\t桌面　启动".encode("utf-8"),
+        "unknown": b"\x02" + "开始,startup,任务栏".encode("utf-8"),
+        "folder": b"\x00" + "便携软件\\工具\\".encode("utf-8"),
+        "bad_folder": b"\x01" + b"..\\a\\\\CON.txt:*",
+        "gbk_words": b"\x02" + "便携软件".encode("gbk") + TRAIL_5C + b"\\x|" + LEAD_AT_END,
+    },
     "fuzz_fault_text": {
         "empty": b"",
         "index_fault": fault_seed(1, 17, 291, 9, 1, "数组成员引用下标超出定义范围".encode("gbk"),
