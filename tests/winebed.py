@@ -208,6 +208,15 @@ class Prefix:
         temp = re.search(r'^"TEMP"="(.+)"$', registry, re.M).group(1).replace("\\\\", "\\")
         return self.unix_path(temp)
 
+    def programs_dir(self):
+        """The user's Start menu Programs folder."""
+        return self.user_dir() / "AppData" / "Roaming" / "Microsoft" / "Windows" / \
+            "Start Menu" / "Programs"
+
+    def startup_dir(self):
+        """The user's Startup folder (inside Programs)."""
+        return self.programs_dir() / "StartUp"
+
     def public_desktop_dir(self):
         return self.drive_c() / "users" / "Public" / "Desktop"
 
@@ -307,18 +316,23 @@ class Prefix:
         mark.unlink()
 
     def reset(self):
-        """Back to a new test's state: drive c: only, empty desktops, win10,
-        no user settings left by a test. (The rest of the registry and of
-        drive_c is left as it is.)"""
+        """Back to a new test's state: drive c: only, empty desktops, an
+        empty Startup folder and nothing in the Start menu's Programs but
+        what a new prefix has there, win10, no user settings left by a
+        test. (The rest of the registry and of drive_c is left as it is.)"""
         self._undo_user_settings()
         for link in self._drive_links():
             if link.name != "c:":
                 link.unlink()
-        for folder in (self.desktop_dir(), self.public_desktop_dir()):
+        kept = {self.startup_dir(), self.programs_dir() / "Administrative Tools"}
+        for folder in (self.desktop_dir(), self.public_desktop_dir(), self.programs_dir(),
+                       self.startup_dir()):
             if folder.is_symlink():     # emptying it would empty $HOME
                 raise WineError(f"{folder} is a link out of the prefix")
             folder.mkdir(parents=True, exist_ok=True)
             for p in folder.iterdir():
+                if p in kept:
+                    continue
                 if p.is_dir() and not p.is_symlink():
                     shutil.rmtree(p)
                 else:

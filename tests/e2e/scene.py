@@ -173,10 +173,16 @@ class Check:
     stdout: bytes
 
     def predicted_calls(self):
-        """The shortcut objects Restore.exe should make, in order, each as
-        (link, target, working folder, icon, arguments)."""
-        return [(s["link"], s["target"], s["workdir"], s["icon"], s["arguments"])
-                for s in self.sections if s["outcome"] == "link"]
+        """The shortcut objects Restore.exe should make, in order (section
+        by section, each place in turn), each as (link, target, working
+        folder, icon, arguments)."""
+        return [(p["link"], s["target"], s["workdir"], s["icon"], s["arguments"])
+                for s in self.sections for p in s["places"] if p["outcome"] == "link"]
+
+    def places(self, section):
+        """-> {place: (link, outcome, reason)} of the section at that index."""
+        return {p["place"]: (p["link"], p["outcome"], p.get("reason"))
+                for p in self.sections[section]["places"]}
 
 
 def made_calls(run):
@@ -230,6 +236,7 @@ class Scene:
         self.exe_name = exe_name
         self.predict = predict
         self.check_seconds = 0.0
+        self.uses_places = False
 
     def add_files(self, *win_paths, data=b"MZ"):
         """Makes files (and their folders) at absolute Windows paths, mapping
@@ -257,6 +264,8 @@ class Scene:
                            "".join(f"{k}={v}\r\n" for k, v in keys.items())
                            for section, keys in sections)
         (self.folder / name).write_bytes(gbk(text))
+        # A run may then write into the Start menu too.
+        self.uses_places = "位置" in text
 
     def check(self, *args, timeout=60):
         """Runs `RestoreConfig.exe check --json` (and `args`) on the scene."""
@@ -321,7 +330,8 @@ class Scene:
 
     def run_sealed(self, timeout=60):
         """Runs the program, which must end with 0 and change nothing outside
-        the desktop and its own folder."""
+        the desktop, its own folder and the Start menu when config.ini
+        names places."""
         before = self.snapshot()
         run = self.run(timeout=timeout)
         assert run.returncode == 0, run.stderr[-2000:]
@@ -329,12 +339,13 @@ class Scene:
         return run
 
     def files_a_check_could_touch(self):
-        """Paths in the program's folder and on the desktop, with size and
+        """Paths in the program's folder, on the desktop and in the Start
+        menu (Startup is in it), with size and
         time of change for files. The recorder is left out: a late one
         from an earlier test's run, which went on without waiting for it,
         may still write there."""
         state = {}
-        for root in (self.folder, self.desktop()):
+        for root in (self.folder, self.desktop(), self.bed.programs_dir()):
             for path in root.rglob("*"):
                 if path.name == "RunDll32.calls.txt":
                     continue
@@ -372,11 +383,13 @@ class Scene:
     def snapshot(self):
         """Every path (a file with its size and time of change) under the
         prefix's drive_c and the test's drive folders, except on the desktop
-        and in the program's folder, where a run may write. A folder's own
+        and in the program's folder, where a run may write (and in the
+        Start menu, Startup in it, when config.ini names places). A folder's own
         time is left out: a file made and removed again inside it (the
         program's copy of a UTF-8 config.ini in the temporary folder) changes
         it, and whatever stays behind shows as a path of its own."""
-        allowed = (self.desktop(), self.folder)
+        allowed = (self.desktop(), self.folder) + \
+            ((self.bed.programs_dir(),) if self.uses_places else ())
         state = {}
         for root in (self.bed.drive_c(), self.bed.tmp_path):
             for path in root.rglob("*"):

@@ -99,7 +99,8 @@ def test_the_text_report_names_each_decision(scene):
     assert result.returncode == 1
     text = result.stdout.decode("gbk")
     desktop = scene.desktop_win()
-    for line in [f"将建立快捷方式：{desktop}\\Tool.lnk", f"目标：{TOOL}", "起始位置：E:\\Apps\\",
+    for line in [f"  桌面：将建立快捷方式：{desktop}\\Tool.lnk", "  找到：路径（第 1 个路径），在 E: 盘",
+                 f"目标：{TOOL}", "起始位置：E:\\Apps\\",
                  f"图标：{ICON}", "找不到目标", r"      E:\Nowhere\n.exe",
                  "快捷方式文件叫“Foo 2.lnk”",
                  "合计：3 节，将建 2 个快捷方式，1 节找不到目标，0 节找到目标但不建快捷方式，1 条警告。"]:

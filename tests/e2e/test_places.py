@@ -1,0 +1,240 @@
+"""Where a section's shortcut goes: 位置 names the desktop, the Start menu
+and Startup, 开始菜单文件夹 a folder below the Start menu's Programs. Every
+run is first predicted by `RestoreConfig.exe check --json`, place by place
+(see scene.py), and the links it makes must be those."""
+import re
+
+import pytest
+
+from hostile import TARGET, tools_scene
+from programs import file_held
+from scene import entry, read_link
+
+ICON = r"E:\Apps\tool.ico"
+ARGUMENTS = "-a"
+HIT_LOG = ["cIco old : ", f"cIco new : {ICON}", f"tPath: {TARGET} cIco: {ICON}"]
+OLD_BYTES = b"an old link the user had"
+
+
+def section(name="Tool", places=None, folder=None):
+    keys = entry(name, (TARGET, ICON), arguments=ARGUMENTS)
+    if places is not None:
+        keys["位置"] = places
+    if folder is not None:
+        keys["开始菜单文件夹"] = folder
+    return keys
+
+
+@pytest.fixture
+def scene(bed):
+    scene = tools_scene(bed)
+    scene.add_files(ICON)
+    return scene
+
+
+def place_folders(bed):
+    return {"desktop": bed.desktop_dir(), "start_menu": bed.programs_dir(),
+            "startup": bed.startup_dir()}
+
+
+def links_by_place(bed):
+    """-> {place: [each .lnk below the place's folder, as a path relative
+    to it, with backslashes]}; Startup's links are not the Start menu's."""
+    found = {}
+    for place, folder in place_folders(bed).items():
+        paths = [p for p in folder.rglob("*.lnk")
+                 if place != "start_menu" or bed.startup_dir() not in p.parents]
+        found[place] = sorted(str(p.relative_to(folder)).replace("/", "\\") for p in paths)
+    return found
+
+
+def expected_links(bed, where):
+    """{place: relative .lnk path} -> the same as links_by_place gives, and
+    each link's Windows path."""
+    folders = place_folders(bed)
+    found = {place: [where[place]] if place in where else [] for place in folders}
+    paths = {place: bed.win_path(folders[place]) + "\\" + rel for place, rel in where.items()}
+    return found, paths
+
+
+def check_same_shortcut(bed, where):
+    for place, rel in where.items():
+        link = read_link(place_folders(bed)[place].joinpath(*rel.split("\\")))
+        assert (link.target, link.working_directory, link.arguments) == \
+            (TARGET, "E:\\Apps\\", ARGUMENTS), place
+
+
+@pytest.mark.parametrize("places, folder, where, warnings", [
+    (None, None, {"desktop": "Tool.lnk"}, []),
+    ("桌面", None, {"desktop": "Tool.lnk"}, []),
+    ("开始菜单", None, {"start_menu": "Tool.lnk"}, []),
+    ("启动", None, {"startup": "Tool.lnk"}, []),
+    ("桌面,开始菜单,启动", r"便携软件\工具",
+     {"desktop": "Tool.lnk", "start_menu": r"便携软件\工具\Tool.lnk", "startup": "Tool.lnk"}, []),
+    ("启动、桌面 启动；开始菜单", "便携软件\\",
+     {"desktop": "Tool.lnk", "start_menu": r"便携软件\Tool.lnk", "startup": "Tool.lnk"}, []),
+    # 开始菜单文件夹 is for the Start menu alone.
+    ("启动", "便携软件", {"startup": "Tool.lnk"}, []),
+    ("开始,启动", None, {"startup": "Tool.lnk"}, ["unknown_place"]),
+    ("任务栏", None, {"desktop": "Tool.lnk"}, ["unknown_place"]),
+], ids=["absent", "desktop", "start_menu", "startup", "all_in_a_folder", "any_order_and_separator",
+        "folder_unused", "unknown_and_known", "unknown_only"])
+def test_the_shortcut_goes_into_each_place_named(bed, scene, places, folder, where, warnings):
+    scene.config([("one", section(places=places, folder=folder))])
+
+    check = scene.check()
+    run = scene.run_sealed()        # the scene holds the run to the prediction
+
+    found, paths = expected_links(bed, where)
+    assert [p["place"] for p in check.sections[0]["places"]] == \
+        [p for p in ("desktop", "start_menu", "startup") if p in where]
+    assert check.places(0) == {place: (path, "link", None) for place, path in paths.items()}
+    assert (check.sections[0]["outcome"], check.sections[0]["warnings"]) == ("link", warnings)
+    assert check.summary["links"] == len(where)
+    assert check.returncode == (1 if warnings else 0)
+    assert links_by_place(bed) == found
+    check_same_shortcut(bed, where)
+    assert len(run.shortcuts) == len(where)
+    # The finding is logged once, however many places get the link.
+    assert scene.log_messages() == HIT_LOG
+
+
+def test_check_text_lists_every_place_and_the_unknown_word(bed, scene):
+    scene.config([("one", section(places="桌面,开始菜单,启动,开始", folder=r"便携软件\工具"))])
+
+    result = bed.run(scene.checker_win)
+
+    text = result.stdout.decode("gbk")
+    programs = bed.win_path(bed.programs_dir())
+    for line in [f"  桌面：将建立快捷方式：{scene.desktop_win()}\\Tool.lnk",
+                 f"  开始菜单：将建立快捷方式：{programs}\\便携软件\\工具\\Tool.lnk",
+                 f"  启动文件夹：将建立快捷方式：{programs}\\StartUp\\Tool.lnk",
+                 "  找到：路径（第 1 个路径），在 E: 盘",
+                 "是不是想写“开始菜单”",
+                 "合计：1 节，将建 3 个快捷方式，0 节找不到目标，0 节找到目标但不建快捷方式，1 条警告。"]:
+        assert line in text, line
+    assert not (bed.programs_dir() / "便携软件").exists()
+
+
+@pytest.mark.parametrize("value, link", [
+    ("便携软件", r"便携软件\Tool.lnk"),
+    (r"便携软件\图像\小工具", r"便携软件\图像\小工具\Tool.lnk"),
+])
+def test_the_start_menu_folder_is_made_below_programs(bed, scene, value, link):
+    # A folder already there keeps what it holds.
+    kept = bed.programs_dir() / "便携软件" / "Other.lnk"
+    kept.parent.mkdir()
+    kept.write_bytes(OLD_BYTES)
+    scene.config([("one", section(places="开始菜单", folder=value))])
+
+    check = scene.check()
+    scene.run_sealed()
+
+    assert check.sections[0]["warnings"] == []
+    assert links_by_place(bed)["start_menu"] == sorted([link, r"便携软件\Other.lnk"])
+    assert kept.read_bytes() == OLD_BYTES
+
+
+@pytest.mark.parametrize("value", [
+    r"..\外面", r"D:\便携软件", r"\便携软件", r"便携软件\\工具", r"便携软件\.\工具", "便携/软件",
+    # Each part fits a file name, the whole does not fit a folder path.
+    "工具*", "CON", "长" * 60 + "\\" + "长" * 60,
+], ids=["dot_dot", "drive", "leading_backslash", "doubled_backslash", "dot", "slash", "wildcard",
+        "device", "too_long"])
+def test_a_start_menu_folder_that_is_not_plain_gives_programs_itself(bed, scene, value):
+    scene.config([("one", section(places="开始菜单", folder=value))])
+
+    check = scene.check()
+    scene.run_sealed()      # nothing made outside the Start menu's Programs either
+
+    assert check.sections[0]["warnings"] == ["start_menu_folder"]
+    assert check.returncode == 1
+    assert links_by_place(bed)["start_menu"] == ["Tool.lnk"]
+    assert sorted(p.name for p in bed.programs_dir().iterdir() if p.is_dir()) == \
+        ["Administrative Tools", "StartUp"]
+
+
+def test_a_file_where_the_start_menu_folder_goes_stops_that_place_only(bed, scene):
+    (bed.programs_dir() / "便携软件").write_bytes(OLD_BYTES)
+    scene.config([("one", section(places="桌面,开始菜单", folder=r"便携软件\工具"))])
+
+    check = scene.check()
+    scene.run_sealed()
+
+    programs = bed.win_path(bed.programs_dir())
+    assert check.places(0)["start_menu"] == \
+        (programs + r"\便携软件\工具\Tool.lnk", "no_link", "start_menu_folder_blocked")
+    assert check.sections[0]["outcome"] == "link"
+    assert links_by_place(bed) == expected_links(bed, {"desktop": "Tool.lnk"})[0]
+    assert (bed.programs_dir() / "便携软件").read_bytes() == OLD_BYTES
+
+
+@pytest.mark.parametrize("places, made, outcome", [
+    # Before, the link went into the program's own folder.
+    (None, {}, "no_link"),
+    ("桌面,启动", {"startup": "Tool.lnk"}, "link"),
+])
+def test_a_place_whose_folder_is_missing_gets_no_link(bed, scene, places, made, outcome):
+    away = bed.desktop_dir().with_name("Desktop.away")
+    bed.desktop_dir().rename(away)
+    try:
+        scene.config([("one", section(places=places))])
+        check = scene.check()
+        scene.run_sealed()
+    finally:
+        away.rename(bed.desktop_dir())
+
+    assert check.places(0)["desktop"] == (None, "no_link", "no_folder_for_place")
+    first = check.sections[0]
+    assert (first["outcome"], first["link"], first["reason"]) == \
+        (outcome, None, "no_folder_for_place")
+    assert check.summary["links"] == len(made)
+    assert links_by_place(bed) == expected_links(bed, made)[0]
+    # Nothing in the program's folder, nor in the desktop folder while it was away.
+    assert list(scene.folder.glob("*.lnk")) == [] and list(bed.desktop_dir().iterdir()) == []
+    assert scene.log_messages() == HIT_LOG
+
+
+def test_a_held_old_link_keeps_its_place_and_the_others_are_made(bed, scene):
+    scene.predict = False   # no look can see that another program holds it
+    held = bed.startup_dir() / "Tool.lnk"
+    held.write_bytes(OLD_BYTES)
+    scene.config([("one", section(places="桌面,开始菜单,启动"))])
+    check = scene.check()
+
+    with file_held(bed, bed.win_path(held)):
+        run = scene.run()
+
+    assert run.returncode == 0
+    assert check.sections[0]["outcome"] == "link" and check.summary["links"] == 3
+    assert held.read_bytes() == OLD_BYTES
+    where = {"desktop": "Tool.lnk", "start_menu": "Tool.lnk"}
+    assert links_by_place(bed) == {**expected_links(bed, where)[0], "startup": ["Tool.lnk"]}
+    check_same_shortcut(bed, where)
+    assert [c.link for c in run.shortcuts] == list(expected_links(bed, where)[1].values())
+    assert [p.name for p in bed.startup_dir().iterdir()] == ["Tool.lnk"]
+    assert scene.log_messages() == HIT_LOG
+
+
+# The shell's folder lookups, narrowed by Wine's relay trace to the two.
+RELAY_ONLY = (r"Software\Wine\Debug", "RelayInclude")
+FOLDER_CALL = re.compile(rb"Call shell32\.SHGetSpecialFolderPath([AW])\(\w+,\w+,(\w+),(\w+)\)")
+CSIDL = {0x10: "desktop", 0x02: "start_menu", 0x07: "startup"}
+
+
+def test_link_folders_come_from_the_wide_lookup_alone(bed, scene):
+    # The name rule then cannot depend on whether the ANSI lookup would
+    # work: "Tool 1.5" loses its ".5" in every place alike.
+    scene.config([("one", section(name="Tool 1.5", places="桌面,开始菜单,启动"))])
+
+    with bed.prefix.user_settings({RELAY_ONLY: "shell32.SHGetSpecialFolderPathA;"
+                                                "shell32.SHGetSpecialFolderPathW"}):
+        run = scene.run(debug=("+relay",))
+
+    calls = [(kind, int(csidl, 16), int(create, 16))
+             for kind, csidl, create in FOLDER_CALL.findall(run.stderr)]
+    assert {kind for kind, *_ in calls} == {b"W"}
+    assert {CSIDL.get(csidl) for _, csidl, _ in calls} == set(CSIDL.values())
+    assert {create for *_, create in calls} == {0}
+    where = {"desktop": "Tool 1.lnk", "start_menu": "Tool 1.lnk", "startup": "Tool 1.lnk"}
+    assert links_by_place(bed) == expected_links(bed, where)[0]
