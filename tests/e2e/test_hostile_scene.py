@@ -32,15 +32,16 @@ def assert_both_links(folder):
     assert (two.target, two.arguments) == (OTHER, "-b")
 
 
-def test_without_a_desktop_folder_the_links_land_beside_the_program(scene):
-    # The desktop is looked up without being made; with none the link path
-    # is the bare file name, which the current folder (the program's) takes.
+def test_without_a_desktop_folder_no_link_is_made_anywhere(scene):
+    # The desktop is looked up without being made; with none there is no
+    # place for the links (they once landed in the program's own folder),
+    # though each target found is still logged.
     shutil.rmtree(scene.desktop())
 
     scene.run_sealed(TIMEOUT)
 
     assert not scene.desktop().exists()
-    assert_both_links(scene.folder)
+    assert list(scene.folder.glob("*.lnk")) == []
     assert len(scene.log_messages()) == 6
 
 
