@@ -148,7 +148,7 @@ std::string RefusalText(const PlacePlan& place)
 
 std::string WarningText(const Warning& w)
 {
-    if (w.code == "unknown_key") return "键“" + w.key + "”不是 Restore.exe 认识的八个键之一，它不看这个键";
+    if (w.code == "unknown_key") return "键“" + w.key + "”不是 Restore.exe 认识的键，它不看这个键";
     if (w.code == "fullwidth_equals") {
         return "“" + w.key + "”用的是全角等号“＝”，Restore.exe 读不到这个键（要用半角“=”）";
     }
