@@ -24,7 +24,7 @@ namespace {
 // made keeps whatever it had and does not stop the others.
 void RestoreEntry(const ShortcutEntry& entry)
 {
-    const SectionPlan plan = PlanSection(entry, ProbeCandidate);
+    const SectionPlan plan = PlanSection(entry, ProbeCandidate, PlanUse::Write);
     for (const PlacePlan& place : plan.places) {
         if (place.outcome == PlaceOutcome::NotFound || place.outcome == PlaceOutcome::NoFolder) {
             continue;

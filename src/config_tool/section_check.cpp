@@ -208,7 +208,7 @@ ConfigCheck CheckConfig(const std::string& configPath)
         SectionCheck check;
         check.section = names.At(i, kRoutineCheckConfig);
         check.entry = ReadShortcutEntry(config.ReadPath(), check.section);
-        check.plan = PlanSection(check.entry, FindCandidate);
+        check.plan = PlanSection(check.entry, FindCandidate, PlanUse::Report);
         check.outcome = OutcomeOf(check.plan);
         CheckKeys(check, config.ReadPath());
         CheckValues(check);

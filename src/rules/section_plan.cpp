@@ -74,13 +74,19 @@ const CandidateTry* SectionPlan::Found() const
     return &candidates.back();
 }
 
-SectionPlan PlanSection(const ShortcutEntry& entry, CandidateProbe probe)
+SectionPlan PlanSection(const ShortcutEntry& entry, CandidateProbe probe, PlanUse use)
 {
     SectionPlan section;
     section.choice = ParsePlaces(entry.Places);
     section.candidates = TryCandidates(entry, probe);
     const CandidateTry* found = section.Found();
     for (Place place : section.choice.places) {
+        if (found == nullptr && use == PlanUse::Write) {
+            PlacePlan unfound;
+            unfound.place = place;
+            section.places.push_back(unfound);
+            continue;
+        }
         section.places.push_back(PlanPlace(place, entry, found, section));
     }
     return section;

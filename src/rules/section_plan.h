@@ -57,6 +57,11 @@ struct SectionPlan {
 using CandidateProbe = CandidateFinding (*)(const std::string& candidatePath,
                                             const std::string& iconPath);
 
+// Who the plan is for. A section that finds nothing gives Restore.exe
+// nothing to write, so its places are not looked up (a shell call each,
+// for every section that misses); a report still shows where they would be.
+enum class PlanUse { Write, Report };
+
 // Tries the entry's candidates in order through `probe`, up to the first one
 // found, and plans the link of every place the entry names.
-SectionPlan PlanSection(const ShortcutEntry& entry, CandidateProbe probe);
+SectionPlan PlanSection(const ShortcutEntry& entry, CandidateProbe probe, PlanUse use);
