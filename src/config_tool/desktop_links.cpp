@@ -64,7 +64,13 @@ void ReadLink(DesktopLink& found)
     }
 }
 
-void ReadFolder(const std::wstring& folder, std::vector<DesktopLink>& links)
+bool SameFolder(const std::wstring& a, const std::wstring& b)
+{
+    return !a.empty() && ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+void ReadFolder(const std::wstring& folder, Place place, const std::wstring& folderBelow,
+                std::vector<DesktopLink>& links)
 {
     if (folder.empty()) return;
     std::vector<DesktopLink> found;
@@ -74,6 +80,8 @@ void ReadFolder(const std::wstring& folder, std::vector<DesktopLink>& links)
     do {
         if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
         DesktopLink link;
+        link.place = place;
+        link.folderBelow = folderBelow;
         link.fileName = data.cFileName;
         link.path = folder + data.cFileName;
         found.push_back(std::move(link));
@@ -86,6 +94,47 @@ void ReadFolder(const std::wstring& folder, std::vector<DesktopLink>& links)
     }
 }
 
+std::vector<std::wstring> SubfoldersOf(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    FindHandle search(::FindFirstFileW((folder + L"*").c_str(), &data));
+    if (!search.IsValid()) return names;
+    do {
+        const std::wstring name = data.cFileName;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || name == L"." || name == L"..") {
+            continue;
+        }
+        // A link or junction could lead back up the tree.
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) continue;
+        names.push_back(name);
+    } while (::FindNextFileW(search.Get(), &data));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The Programs folder and the folders below it, Startup left out: its links
+// are a place of their own.
+void ReadProgramsTree(const std::wstring& folder, const std::wstring& below,
+                      const std::wstring& startup, std::vector<DesktopLink>& links)
+{
+    if (SameFolder(folder, startup)) return;
+    ReadFolder(folder, Place::StartMenu, below, links);
+    for (const std::wstring& name : SubfoldersOf(folder)) {
+        ReadProgramsTree(folder + name + L"\\", below.empty() ? name : below + L"\\" + name,
+                         startup, links);
+    }
+}
+
+bool IsUnder(const std::wstring& path, std::wstring folder)
+{
+    if (folder.empty()) return false;
+    if (folder.back() != L'\\') folder += L'\\';
+    return path.size() >= folder.size() &&
+           ::CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size()), folder.c_str(),
+                                  static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
 
 std::wstring UserDesktopFolder() { return FolderOf(CSIDL_DESKTOPDIRECTORY); }
@@ -94,7 +143,34 @@ std::vector<DesktopLink> ReadDesktopLinks(bool publicToo)
 {
     ComScope com;
     std::vector<DesktopLink> links;
-    ReadFolder(UserDesktopFolder(), links);
-    if (publicToo) ReadFolder(FolderOf(CSIDL_COMMON_DESKTOPDIRECTORY), links);
+    ReadFolder(UserDesktopFolder(), Place::Desktop, {}, links);
+    if (publicToo) ReadFolder(FolderOf(CSIDL_COMMON_DESKTOPDIRECTORY), Place::Desktop, {}, links);
     return links;
+}
+
+std::vector<DesktopLink> ReadStartMenuLinks()
+{
+    ComScope com;
+    std::vector<DesktopLink> links;
+    const std::wstring startup = FolderOf(CSIDL_STARTUP);
+    ReadProgramsTree(FolderOf(CSIDL_PROGRAMS), {}, startup, links);
+    ReadFolder(startup, Place::Startup, {}, links);
+    return links;
+}
+
+bool IsInstalledProgramPath(const std::wstring& path)
+{
+    wchar_t windows[MAX_PATH] = {};
+    const UINT length = ::GetSystemWindowsDirectoryW(windows, MAX_PATH);
+    if (length > 0 && length < MAX_PATH && IsUnder(path, windows)) return true;
+    // A 32-bit program is told the 32-bit Program Files for both folders;
+    // the 64-bit one is only in the environment.
+    wchar_t programW6432[MAX_PATH] = {};
+    const DWORD size = ::GetEnvironmentVariableW(L"ProgramW6432", programW6432, MAX_PATH);
+    const std::wstring folders[] = {FolderOf(CSIDL_PROGRAM_FILES), FolderOf(CSIDL_PROGRAM_FILESX86),
+                                    size > 0 && size < MAX_PATH ? programW6432 : L""};
+    for (const std::wstring& folder : folders) {
+        if (IsUnder(path, folder)) return true;
+    }
+    return false;
 }

@@ -1,10 +1,15 @@
-// The shortcuts on a desktop, read through the shell's own link object.
+// The shortcuts where the user starts programs (the desktop, the Start menu,
+// the Startup folder), read through the shell's own link object.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "rules/places.h"
+
 struct DesktopLink {
+    Place place = Place::Desktop;  // where it was found
+    std::wstring folderBelow;      // Start menu: its folder below Programs ("" for Programs)
     std::wstring path;             // the .lnk file
     std::wstring fileName;         // its name, with .lnk
     bool loaded = false;           // the shell's link object could read it
@@ -20,5 +25,13 @@ struct DesktopLink {
 // all-users desktop, each folder in name order.
 std::vector<DesktopLink> ReadDesktopLinks(bool publicToo);
 
+// The .lnk files of the current user's Start menu (its Programs folder and
+// every folder below it, Startup left out), then of the Startup folder.
+std::vector<DesktopLink> ReadStartMenuLinks();
+
 // The current user's desktop directory, with a trailing backslash.
 std::wstring UserDesktopFolder();
+
+// Whether the path lies in the Windows folder or a Program Files folder,
+// where installed programs live: their installers put their shortcuts back.
+bool IsInstalledProgramPath(const std::wstring& path);

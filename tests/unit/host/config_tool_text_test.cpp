@@ -57,22 +57,24 @@ TEST(ParseArguments, CommandsOptionsAndMistakes)
     struct Case {
         std::vector<std::string> args;
         ToolCommand command;
-        bool json, publicDesktop;
+        bool json, publicDesktop, startMenu;
         std::string config;
         bool error;
     };
     const std::vector<Case> cases = {
-        {{}, ToolCommand::Check, false, false, "", false},
-        {{"check", "--json"}, ToolCommand::Check, true, false, "", false},
-        {{"--json", "--config", "E:\\c.ini"}, ToolCommand::Check, true, false, "E:\\c.ini", false},
-        {{"capture", "--public"}, ToolCommand::Capture, false, true, "", false},
-        {{"--config", "x", "capture"}, ToolCommand::Capture, false, false, "x", false},
-        {{"check", "--help", "--bogus"}, ToolCommand::Help, false, false, "", false},
-        {{"--config"}, ToolCommand::Check, false, false, "", true},
-        {{"capture", "--json"}, ToolCommand::Capture, true, false, "", true},
-        {{"--public"}, ToolCommand::Check, false, true, "", true},
-        {{"check", "check"}, ToolCommand::Check, false, false, "", true},
-        {{"Check"}, ToolCommand::Check, false, false, "", true},
+        {{}, ToolCommand::Check, false, false, false, "", false},
+        {{"check", "--json"}, ToolCommand::Check, true, false, false, "", false},
+        {{"--json", "--config", "E:\\c.ini"}, ToolCommand::Check, true, false, false, "E:\\c.ini", false},
+        {{"capture", "--public"}, ToolCommand::Capture, false, true, false, "", false},
+        {{"capture", "--start-menu", "--public"}, ToolCommand::Capture, false, true, true, "", false},
+        {{"--config", "x", "capture"}, ToolCommand::Capture, false, false, false, "x", false},
+        {{"check", "--help", "--bogus"}, ToolCommand::Help, false, false, false, "", false},
+        {{"--config"}, ToolCommand::Check, false, false, false, "", true},
+        {{"capture", "--json"}, ToolCommand::Capture, true, false, false, "", true},
+        {{"--public"}, ToolCommand::Check, false, true, false, "", true},
+        {{"check", "--start-menu"}, ToolCommand::Check, false, false, true, "", true},
+        {{"check", "check"}, ToolCommand::Check, false, false, false, "", true},
+        {{"Check"}, ToolCommand::Check, false, false, false, "", true},
     };
     for (const Case& c : cases) {
         const ToolOptions options = ParseArguments(c.args);
@@ -82,6 +84,7 @@ TEST(ParseArguments, CommandsOptionsAndMistakes)
         EXPECT_EQ(options.command, c.command) << line;
         EXPECT_EQ(options.json, c.json) << line;
         EXPECT_EQ(options.publicDesktop, c.publicDesktop) << line;
+        EXPECT_EQ(options.startMenu, c.startMenu) << line;
         EXPECT_EQ(options.configPath, c.config) << line;
     }
 }
