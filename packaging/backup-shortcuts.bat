@@ -13,9 +13,9 @@ if not exist "RestoreConfig.exe" (
   set "result=2"
   goto done
 )
-echo 正在把桌面上的快捷方式写进 config.ini ……
+echo 正在把桌面、开始菜单和启动文件夹里的快捷方式写进 config.ini ……
 echo.
-RestoreConfig.exe capture
+RestoreConfig.exe capture --start-menu
 set "result=%errorlevel%"
 echo.
 if %result% geq 2 (

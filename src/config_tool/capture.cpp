@@ -18,18 +18,26 @@
 #include "rules/config_reading.h"
 #include "rules/drive_paths.h"
 #include "rules/place_folder.h"
+#include "rules/places.h"
+#include "rules/section_plan.h"
 #include "shell/path_parts.h"
 #include "shell/shortcut_writer.h"
 
 namespace {
 
-// What became of one desktop shortcut.
+// What became of one shortcut, or of one shortcut found in several places.
 struct Outcome {
     std::string linkName;              // its file name, for people
+    std::vector<Place> places;         // where it was found; once settled, where it will be made
     CapturedSection section;           // when added
     std::string skipReason;            // when skipped
     std::string alreadyIn;             // the section that makes it already
+    bool installed = false;            // an installed program's Start-menu or logon entry
+    int iconIndex = 0;
+    std::string workingDirectory;
     std::vector<std::string> warnings;
+
+    bool Captured() const { return skipReason.empty() && !installed; }
 };
 
 // The text in the ANSI code page, the one the profile routines hand the
@@ -101,6 +109,19 @@ ReadResult ReadConfig(const std::string& configPath, ConfigState& state)
     return ReadResult::Read;
 }
 
+// A section's plan only for its link paths: no drive is looked at.
+CandidateFinding NothingProbed(const std::string&, const std::string&) { return {}; }
+
+// The link of every place a section names, wherever its target is.
+std::vector<std::string> LinkPathsOf(const ShortcutEntry& entry)
+{
+    std::vector<std::string> paths;
+    for (const PlacePlan& place : PlanSection(entry, NothingProbed).places) {
+        if (!place.linkPath.empty()) paths.push_back(place.linkPath);
+    }
+    return paths;
+}
+
 void LearnSections(const std::string& configPath, ConfigState& state)
 {
     const ConfigFile config(configPath);
@@ -108,9 +129,37 @@ void LearnSections(const std::string& configPath, ConfigState& state)
     for (int i = 1; i <= names.Count(); ++i) {
         const std::string& section = names.At(i, kRoutineCaptureDesktop);
         state.sections.push_back(section);
-        const std::string name = ReadValue(config.ReadPath(), section, config_key::kName);
-        state.links.push_back({ShortcutLinkPath(PlaceFolder(Place::Desktop), name), section});
+        for (const std::string& linkPath : LinkPathsOf(ReadShortcutEntry(config.ReadPath(), section))) {
+            state.links.push_back({linkPath, section});
+        }
     }
+}
+
+// The entry a captured shortcut becomes, as Restore.exe would read it back.
+ShortcutEntry EntryOf(const CapturedSection& s)
+{
+    ShortcutEntry entry;
+    entry.Name = s.name;
+    entry.Path = s.path;
+    entry.PathIcon = s.icon;
+    entry.Arguments = s.arguments;
+    entry.Places = s.places;
+    entry.StartMenuFolder = s.startMenuFolder;
+    return entry;
+}
+
+// The 位置 value of a set of places, in the order they are written.
+std::string PlacesValue(const std::vector<Place>& places)
+{
+    std::string value;
+    for (Place place : kPlaceOrder) {
+        for (Place named : places) {
+            if (named != place) continue;
+            if (!value.empty()) value += ",";
+            value += PlaceWord(place);
+        }
+    }
+    return value;
 }
 
 // Why a link cannot become a section, or empty when it can; fills the
@@ -121,15 +170,21 @@ std::string ReasonToSkip(const DesktopLink& link, const std::string& fileName, C
     if (link.advertised) return "这是安装程序的“播发”快捷方式，没有普通的目标路径";
     if (link.target.empty()) return "它指向的不是文件或文件夹（控制面板、网址之类的外壳项目）";
     if (!ToAnsi(link.target, s.path) || !ToAnsi(link.arguments, s.arguments) ||
-        !ToAnsi(link.iconPath, s.icon)) {
-        return "目标、参数或图标里有 GBK 里没有的字符";
+        !ToAnsi(link.iconPath, s.icon) || !ToAnsi(link.folderBelow, s.startMenuFolder)) {
+        return "目标、参数、图标或所在的文件夹里有 GBK 里没有的字符";
     }
     if (!IsDrivePath(s.path)) return "目标 " + s.path + " 不是以盘符开头的路径，Restore.exe 找不到它";
     if (!FitsOnOneLine(s.arguments)) return "参数里有换行，config.ini 的一行写不下";
+    if (link.place == Place::StartMenu && StartMenuFolderOf(s.startMenuFolder) != s.startMenuFolder) {
+        return "它在开始菜单的文件夹“" + s.startMenuFolder + "”里，“开始菜单文件夹”写不了这个文件夹";
+    }
     s.name = NameForLinkFile(fileName);
-    std::string desktop;
-    ToAnsi(UserDesktopFolder(), desktop);
-    if (!text::EqualIgnoringAsciiCase(ShortcutLinkPath(PlaceFolder(Place::Desktop), s.name), desktop + fileName)) {
+    s.places = PlaceWord(link.place);
+    // An all-users desktop link comes back on the user's own desktop.
+    std::string linkPath;
+    ToAnsi(link.place == Place::Desktop ? UserDesktopFolder() + link.fileName : link.path, linkPath);
+    const std::vector<std::string> planned = LinkPathsOf(EntryOf(s));
+    if (planned.size() != 1 || !text::EqualIgnoringAsciiCase(planned[0], linkPath)) {
         return "没有一个“名称”能让 Restore.exe 建出同名的快捷方式";
     }
     return {};
@@ -159,7 +214,8 @@ std::string WithoutLnk(std::string fileName)
     return fileName;
 }
 
-Outcome Capture(const DesktopLink& link, ConfigState& state)
+// One shortcut as found, before it is matched with its twins in other places.
+Outcome Examine(const DesktopLink& link)
 {
     Outcome outcome;
     std::string fileName;
@@ -169,23 +225,101 @@ Outcome Capture(const DesktopLink& link, ConfigState& state)
         return outcome;
     }
     outcome.linkName = fileName;
-    CapturedSection& s = outcome.section;
-    outcome.skipReason = ReasonToSkip(link, fileName, s);
+    outcome.places = {link.place};
+    // Installed programs come back with their installers, Start-menu and
+    // logon entries included; only the desktop is taken whole.
+    if (link.place != Place::Desktop && IsInstalledProgramPath(link.target)) {
+        outcome.installed = true;
+        return outcome;
+    }
+    outcome.skipReason = ReasonToSkip(link, fileName, outcome.section);
     if (!outcome.skipReason.empty()) {
-        s = {};
+        outcome.section = {};
         return outcome;
     }
-    const std::string linkPath = ShortcutLinkPath(PlaceFolder(Place::Desktop), s.name);
-    if (const KnownLink* known = FindKnown(state.links, linkPath)) {
-        outcome.alreadyIn = known->section;
-        s = {};
-        return outcome;
-    }
-    outcome.warnings = LostOnRestore(link, s);
-    s.section = UniqueSectionName(WithoutLnk(fileName), state.sections);
-    state.sections.push_back(s.section);
-    state.links.push_back({linkPath, s.section});
+    outcome.iconIndex = link.iconIndex;
+    ToAnsi(link.workingDirectory, outcome.workingDirectory);
+    outcome.warnings = LostOnRestore(link, outcome.section);
     return outcome;
+}
+
+bool Takes(const Outcome& group, const Outcome& twin)
+{
+    const CapturedSection& a = group.section;
+    const CapturedSection& b = twin.section;
+    for (Place place : group.places) {
+        if (place == twin.places[0]) return false;
+    }
+    const bool startMenuClash = twin.places[0] == Place::StartMenu &&
+                                !text::EqualIgnoringAsciiCase(a.startMenuFolder, b.startMenuFolder) &&
+                                !a.startMenuFolder.empty();
+    return !startMenuClash && text::EqualIgnoringAsciiCase(a.name, b.name) && a.path == b.path &&
+           a.arguments == b.arguments && a.icon == b.icon && group.iconIndex == twin.iconIndex &&
+           text::EqualIgnoringAsciiCase(WithoutTrailingBackslash(group.workingDirectory),
+                                        WithoutTrailingBackslash(twin.workingDirectory));
+}
+
+// Shortcuts of one name and the same target, arguments, working folder and
+// icon in several places become one section naming each place.
+std::vector<Outcome> JoinTwins(std::vector<Outcome> found)
+{
+    std::vector<Outcome> joined;
+    for (Outcome& outcome : found) {
+        Outcome* group = nullptr;
+        if (outcome.Captured()) {
+            for (Outcome& earlier : joined) {
+                if (earlier.Captured() && Takes(earlier, outcome)) group = &earlier;
+                if (group != nullptr) break;
+            }
+        }
+        if (group == nullptr) {
+            joined.push_back(std::move(outcome));
+            continue;
+        }
+        group->places.push_back(outcome.places[0]);
+        if (outcome.places[0] == Place::StartMenu) {
+            group->section.startMenuFolder = outcome.section.startMenuFolder;
+        }
+    }
+    return joined;
+}
+
+// The places config.ini makes already are left to the section that makes
+// them; the rest become a new section.
+void Settle(Outcome& outcome, ConfigState& state, bool namePlaces)
+{
+    CapturedSection& s = outcome.section;
+    std::vector<Place> wanted;
+    for (Place place : kPlaceOrder) {
+        for (Place named : outcome.places) {
+            if (named != place) continue;
+            CapturedSection alone = s;
+            alone.places = PlaceWord(place);
+            const std::vector<std::string> linkPaths = LinkPathsOf(EntryOf(alone));
+            const KnownLink* known =
+                linkPaths.empty() ? nullptr : FindKnown(state.links, linkPaths.front());
+            if (known != nullptr) {
+                outcome.alreadyIn = known->section;
+            } else {
+                wanted.push_back(place);
+            }
+        }
+    }
+    if (wanted.empty()) {
+        s = {};
+        outcome.warnings.clear();
+        return;
+    }
+    outcome.places = wanted;
+    s.places = namePlaces ? PlacesValue(wanted) : std::string();
+    bool startMenu = false;
+    for (Place place : wanted) startMenu = startMenu || place == Place::StartMenu;
+    if (!startMenu) s.startMenuFolder.clear();
+    s.section = UniqueSectionName(WithoutLnk(outcome.linkName), state.sections);
+    state.sections.push_back(s.section);
+    for (const std::string& linkPath : LinkPathsOf(EntryOf(s))) {
+        state.links.push_back({linkPath, s.section});
+    }
 }
 
 // The appended text in the file's own encoding; a file that does not end
@@ -256,7 +390,8 @@ bool ReadsBack(const std::string& path, const std::vector<Outcome>& outcomes)
         if (s.section.empty()) continue;
         const ShortcutEntry entry = ReadShortcutEntry(config.ReadPath(), s.section);
         if (entry.Name != s.name || entry.Path != s.path || entry.PathIcon != s.icon ||
-            entry.Arguments != s.arguments) {
+            entry.Arguments != s.arguments || entry.Places != s.places ||
+            entry.StartMenuFolder != s.startMenuFolder) {
             return false;
         }
     }
@@ -305,6 +440,7 @@ struct Tally {
     int added = 0;
     int already = 0;
     int skipped = 0;
+    int installed = 0;
     int warnings = 0;
 };
 
@@ -315,9 +451,24 @@ Tally Count(const std::vector<Outcome>& outcomes)
         if (!outcome.section.section.empty()) ++tally.added;
         if (!outcome.alreadyIn.empty()) ++tally.already;
         if (!outcome.skipReason.empty()) ++tally.skipped;
+        if (outcome.installed) ++tally.installed;
         tally.warnings += static_cast<int>(outcome.warnings.size());
     }
     return tally;
+}
+
+// 桌面、开始菜单\便携软件、启动: where a new section's shortcut will be made.
+std::string PlacesForPeople(const Outcome& outcome)
+{
+    std::string text;
+    for (Place place : outcome.places) {
+        if (!text.empty()) text += "、";
+        text += PlaceWord(place);
+        if (place == Place::StartMenu && !outcome.section.startMenuFolder.empty()) {
+            text += "\\" + outcome.section.startMenuFolder;
+        }
+    }
+    return text;
 }
 
 void PrintReport(const std::string& configPath, const ConfigState& state,
@@ -325,19 +476,33 @@ void PrintReport(const std::string& configPath, const ConfigState& state,
 {
     PrintLine("config.ini：" + configPath + "（" + EncodingName(state) + "）");
     for (const Outcome& outcome : outcomes) {
+        if (outcome.installed) continue;
+        const bool added = !outcome.section.section.empty();
         if (!outcome.skipReason.empty()) {
             PrintLine("跳过 " + outcome.linkName + "：" + outcome.skipReason);
-        } else if (!outcome.alreadyIn.empty()) {
+        } else if (!outcome.alreadyIn.empty() && !added) {
             PrintLine("已经有了 " + outcome.linkName + "：节 [" + outcome.alreadyIn + "] 会建它");
         } else {
-            PrintLine("添加 [" + outcome.section.section + "]：" + outcome.linkName + " → " +
-                      outcome.section.path);
+            std::string line = "添加 [" + outcome.section.section + "]：" + outcome.linkName +
+                               " → " + outcome.section.path;
+            if (!outcome.section.places.empty()) line += "（" + PlacesForPeople(outcome) + "）";
+            PrintLine(line);
+            if (!outcome.alreadyIn.empty()) {
+                PrintLine("  其他位置的 " + outcome.linkName + " 已经由节 [" + outcome.alreadyIn +
+                          "] 建立");
+            }
         }
         for (const std::string& warning : outcome.warnings) PrintLine("  警告：" + warning);
     }
+    if (tally.installed > 0) {
+        PrintLine("跳过 " + std::to_string(tally.installed) +
+                  " 个已安装程序的开始菜单或启动快捷方式（目标在 Windows 或 Program Files "
+                  "文件夹里，重装这些程序时安装程序会放回它们）");
+    }
     PrintLine("合计：添加 " + std::to_string(tally.added) + " 节，已有 " +
-              std::to_string(tally.already) + " 个，跳过 " + std::to_string(tally.skipped) +
-              " 个，" + std::to_string(tally.warnings) + " 条警告。");
+              std::to_string(tally.already) + " 个，跳过 " +
+              std::to_string(tally.skipped + tally.installed) + " 个，" +
+              std::to_string(tally.warnings) + " 条警告。");
 }
 
 // The file as it stands, or why it must not be touched (empty when it may).
@@ -359,15 +524,21 @@ std::string PrepareConfig(const std::string& configPath, ConfigState& state)
 
 }  // namespace
 
-int RunCapture(const std::string& configPath, bool publicDesktop)
+int RunCapture(const std::string& configPath, bool publicDesktop, bool startMenu)
 {
     ConfigState state;
     const std::string refused = PrepareConfig(configPath, state);
     if (!refused.empty()) return Refuse(configPath, refused);
 
-    std::vector<Outcome> outcomes;
-    for (const DesktopLink& link : ReadDesktopLinks(publicDesktop)) {
-        outcomes.push_back(Capture(link, state));
+    std::vector<DesktopLink> links = ReadDesktopLinks(publicDesktop);
+    if (startMenu) {
+        for (DesktopLink& link : ReadStartMenuLinks()) links.push_back(std::move(link));
+    }
+    std::vector<Outcome> found;
+    for (const DesktopLink& link : links) found.push_back(Examine(link));
+    std::vector<Outcome> outcomes = JoinTwins(std::move(found));
+    for (Outcome& outcome : outcomes) {
+        if (outcome.Captured()) Settle(outcome, state, startMenu);
     }
     const Tally tally = Count(outcomes);
     if (tally.added > 0) {

@@ -4,6 +4,7 @@
 #include <string>
 
 // Appends a section for every desktop shortcut that config.ini does not make
-// yet (the all-users desktop too with publicDesktop), prints what it added
-// and skipped, and returns the exit code.
-int RunCapture(const std::string& configPath, bool publicDesktop);
+// yet (the all-users desktop too with publicDesktop; the user's Start menu
+// and Startup folder too with startMenu, and then each section names its
+// places), prints what it added and skipped, and returns the exit code.
+int RunCapture(const std::string& configPath, bool publicDesktop, bool startMenu);

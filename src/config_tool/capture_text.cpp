@@ -66,5 +66,7 @@ std::string SectionText(const CapturedSection& captured)
     line(config_key::kPath, captured.path);
     line(config_key::kPathIcon, captured.icon);
     line(config_key::kArguments, captured.arguments);
+    line(config_key::kPlaces, captured.places);
+    line(config_key::kStartMenuFolder, captured.startMenuFolder);
     return out;
 }

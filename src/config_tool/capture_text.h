@@ -29,6 +29,8 @@ struct CapturedSection {
     std::string path;
     std::string icon;
     std::string arguments;
+    std::string places;            // 位置, when capture reads more than the desktop
+    std::string startMenuFolder;   // 开始菜单文件夹: the Start-menu link's folder below Programs
 };
 
 // The section as CR LF lines; keys without a value are left out.

@@ -6,6 +6,7 @@
 #include <shobjidl.h>
 
 #include <algorithm>
+#include <cwchar>
 
 #include "base/win_handles.h"
 
@@ -66,7 +67,7 @@ void ReadLink(DesktopLink& found)
 
 bool SameFolder(const std::wstring& a, const std::wstring& b)
 {
-    return !a.empty() && ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+    return !a.empty() && a.size() == b.size() && ::_wcsnicmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
 void ReadFolder(const std::wstring& folder, Place place, const std::wstring& folderBelow,
@@ -130,9 +131,7 @@ bool IsUnder(const std::wstring& path, std::wstring folder)
 {
     if (folder.empty()) return false;
     if (folder.back() != L'\\') folder += L'\\';
-    return path.size() >= folder.size() &&
-           ::CompareStringOrdinal(path.c_str(), static_cast<int>(folder.size()), folder.c_str(),
-                                  static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL;
+    return path.size() >= folder.size() && ::_wcsnicmp(path.c_str(), folder.c_str(), folder.size()) == 0;
 }
 
 }  // namespace

@@ -168,3 +168,91 @@ def test_the_all_users_desktop_only_with_public(scene):
 
     assert (scene.folder / "config.ini").read_bytes() == \
         gbk("[Shared]\r\n名称=Shared\r\n路径=E:\\Apps\\tool.exe\r\n")
+
+
+def start_menu_dirs(bed):
+    programs = bed.user_dir() / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu" / "Programs"
+    return programs, programs / "StartUp"
+
+
+@pytest.fixture
+def start_menu(bed):
+    """The user's Start menu Programs and Startup folders, emptied again after
+    the test of what it made there."""
+    programs, startup = start_menu_dirs(bed)
+    before = {p for p in programs.rglob("*")}
+    yield programs, startup
+    for p in sorted(set(programs.rglob("*")) - before, reverse=True):
+        p.rmdir() if p.is_dir() else p.unlink()
+
+
+def make_links_at(scene, links):
+    """Links through IShellLinkW at full paths: (path, target, arguments,
+    working folder, icon, icon index)."""
+    maker = scene.bed.put(helper("link_maker.exe"), r"D:\Maker")
+    listing = scene.bed.unix_path(r"D:\Maker\links.txt")
+    listing.write_text("".join("\t".join(map(str, link)) + "\n" for link in links), encoding="utf-8")
+    assert scene.bed.run(maker, [r"D:\Maker\links.txt"]).returncode == 0
+
+
+def test_start_menu_and_logon_links_come_back_in_their_places(scene, start_menu):
+    programs, startup = start_menu
+    (programs / "便携软件").mkdir(exist_ok=True)
+    win = scene.bed.win_path
+    same = (TOOL, "-x", r"E:\Apps", r"E:\Apps\tool.ico", 0)
+    make_links_at(scene, [
+        (f"{scene.desktop_win()}\\工具.lnk", *same),
+        (f"{win(programs)}\\便携软件\\工具.lnk", *same),
+        (f"{win(startup)}\\工具.lnk", *same),
+        (f"{win(programs)}\\Other.lnk", TOOL, "-other", r"E:\Apps", "", 0),
+        (f"{win(programs)}\\Wine Editor.lnk", r"C:\windows\notepad.exe", "", r"C:\windows", "", 0),
+        (f"{win(startup)}\\Wine Editor.lnk", r"C:\windows\notepad.exe", "", r"C:\windows", "", 0),
+    ])
+
+    only_desktop = capture(scene)
+    assert (scene.folder / "config.ini").read_bytes() == gbk(
+        "[工具]\r\n名称=工具\r\n路径=E:\\Apps\\tool.exe\r\n路径图标=E:\\Apps\\tool.ico\r\n参数=-x\r\n")
+    (scene.folder / "config.ini").unlink()
+    first = capture(scene, "--start-menu")
+    config = (scene.folder / "config.ini").read_bytes()
+    again = capture(scene, "--start-menu")
+
+    assert only_desktop.returncode == 0
+    report = first.stdout.decode("gbk")
+    assert first.returncode == 0, report          # installed programs are no cause for alarm
+    assert "跳过 2 个已安装程序" in report, report
+    assert config == gbk(
+        "[工具]\r\n名称=工具\r\n路径=E:\\Apps\\tool.exe\r\n路径图标=E:\\Apps\\tool.ico\r\n参数=-x\r\n"
+        "位置=桌面,开始菜单,启动\r\n开始菜单文件夹=便携软件\r\n"
+        "\r\n[Other]\r\n名称=Other\r\n路径=E:\\Apps\\tool.exe\r\n参数=-other\r\n位置=开始菜单\r\n")
+    assert again.returncode == 0 and (scene.folder / "config.ini").read_bytes() == config
+
+    made = [programs / "便携软件" / "工具.lnk", startup / "工具.lnk", programs / "Other.lnk",
+            scene.desktop() / "工具.lnk"]
+    for p in made:
+        p.unlink()
+    scene.run()                                     # predicted by check as well
+
+    for p in made:
+        link = read_link(p)
+        assert (link.target, link.working_directory.rstrip("\\")) == (TOOL, r"E:\Apps"), p
+        assert link.arguments == ("-other" if p.name == "Other.lnk" else "-x"), p
+    assert (programs / "Wine Editor.lnk").exists()  # never touched
+
+
+def test_a_start_menu_link_already_made_by_a_desktop_section_is_added_for_its_place(scene, start_menu):
+    programs, _ = start_menu
+    (scene.folder / "config.ini").write_bytes(gbk("[Tool]\r\n名称=Tool\r\n路径=E:\\Apps\\tool.exe\r\n"))
+    make_links_at(scene, [
+        (f"{scene.desktop_win()}\\Tool.lnk", TOOL, "", r"E:\Apps", "", 0),
+        (f"{scene.bed.win_path(programs)}\\Tool.lnk", TOOL, "", r"E:\Apps", "", 0),
+    ])
+
+    result = capture(scene, "--start-menu")
+
+    report = result.stdout.decode("gbk")
+    assert result.returncode == 0, report
+    assert "添加 [Tool 2]：Tool.lnk → E:\\Apps\\tool.exe（开始菜单）" in report
+    assert (scene.folder / "config.ini").read_bytes().endswith(
+        gbk("\r\n[Tool 2]\r\n名称=Tool\r\n路径=E:\\Apps\\tool.exe\r\n位置=开始菜单\r\n"))
+    assert capture(scene, "--start-menu").stdout.decode("gbk").count("已经有了 Tool.lnk") == 1

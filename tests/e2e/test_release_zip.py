@@ -92,7 +92,7 @@ def test_with_the_config_tool_its_bat_captures_from_its_own_folder(bed, tmp_path
     files = check_zip(package(build, tmp_path / "dist"), programs, build)
     bat = files[BAT]
     assert crlf_only(bat)
-    assert "RestoreConfig.exe capture" in bat.decode("gbk")
+    assert "RestoreConfig.exe capture --start-menu" in bat.decode("gbk")
 
     # Double-clicked or started from elsewhere: it runs in its own folder,
     # and with no key to press (stdin at its end) the pause lets it end.
@@ -104,7 +104,7 @@ def test_with_the_config_tool_its_bat_captures_from_its_own_folder(bed, tmp_path
     assert result.returncode == 0, result.stderr[-2000:]
     assert "已写入 config.ini。" in result.stdout.decode("gbk")     # cmd reads it as 936
     calls = (folder / "RunDll32.calls.txt").read_bytes().split(b"\r\n")[:-1]
-    assert len(calls) == 1 and calls[0].split(b"\t")[0].endswith(b"RestoreConfig.exe capture")
+    assert len(calls) == 1 and calls[0].split(b"\t")[0].endswith(b"RestoreConfig.exe capture --start-menu")
 
 
 def sample_sections(config_bytes):

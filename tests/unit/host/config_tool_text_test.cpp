@@ -50,6 +50,9 @@ TEST(SectionText, LeavesEmptyKeysOut)
 {
     EXPECT_EQ(SectionText({"Tool", "Tool", "E:\\a.exe", "", " -x"}),
               "[Tool]\r\n名称=Tool\r\n路径=E:\\a.exe\r\n参数=\" -x\"\r\n");
+    EXPECT_EQ(SectionText({"Tool", "Tool", "E:\\a.exe", "", "", "桌面,开始菜单", "便携软件\\图像"}),
+              "[Tool]\r\n名称=Tool\r\n路径=E:\\a.exe\r\n位置=桌面,开始菜单\r\n"
+              "开始菜单文件夹=便携软件\\图像\r\n");
 }
 
 TEST(ParseArguments, CommandsOptionsAndMistakes)
