@@ -116,7 +116,7 @@ CandidateFinding NothingProbed(const std::string&, const std::string&) { return 
 std::vector<std::string> LinkPathsOf(const ShortcutEntry& entry)
 {
     std::vector<std::string> paths;
-    for (const PlacePlan& place : PlanSection(entry, NothingProbed).places) {
+    for (const PlacePlan& place : PlanSection(entry, NothingProbed, PlanUse::Report).places) {
         if (!place.linkPath.empty()) paths.push_back(place.linkPath);
     }
     return paths;

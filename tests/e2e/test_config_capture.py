@@ -170,22 +170,6 @@ def test_the_all_users_desktop_only_with_public(scene):
         gbk("[Shared]\r\n名称=Shared\r\n路径=E:\\Apps\\tool.exe\r\n")
 
 
-def start_menu_dirs(bed):
-    programs = bed.user_dir() / "AppData" / "Roaming" / "Microsoft" / "Windows" / "Start Menu" / "Programs"
-    return programs, programs / "StartUp"
-
-
-@pytest.fixture
-def start_menu(bed):
-    """The user's Start menu Programs and Startup folders, emptied again after
-    the test of what it made there."""
-    programs, startup = start_menu_dirs(bed)
-    before = {p for p in programs.rglob("*")}
-    yield programs, startup
-    for p in sorted(set(programs.rglob("*")) - before, reverse=True):
-        p.rmdir() if p.is_dir() else p.unlink()
-
-
 def make_links_at(scene, links):
     """Links through IShellLinkW at full paths: (path, target, arguments,
     working folder, icon, icon index)."""
@@ -195,8 +179,8 @@ def make_links_at(scene, links):
     assert scene.bed.run(maker, [r"D:\Maker\links.txt"]).returncode == 0
 
 
-def test_start_menu_and_logon_links_come_back_in_their_places(scene, start_menu):
-    programs, startup = start_menu
+def test_start_menu_and_logon_links_come_back_in_their_places(scene):
+    programs, startup = scene.bed.programs_dir(), scene.bed.startup_dir()
     (programs / "便携软件").mkdir(exist_ok=True)
     win = scene.bed.win_path
     same = (TOOL, "-x", r"E:\Apps", r"E:\Apps\tool.ico", 0)
@@ -240,8 +224,8 @@ def test_start_menu_and_logon_links_come_back_in_their_places(scene, start_menu)
     assert (programs / "Wine Editor.lnk").exists()  # never touched
 
 
-def test_a_start_menu_link_already_made_by_a_desktop_section_is_added_for_its_place(scene, start_menu):
-    programs, _ = start_menu
+def test_a_start_menu_link_already_made_by_a_desktop_section_is_added_for_its_place(scene):
+    programs = scene.bed.programs_dir()
     (scene.folder / "config.ini").write_bytes(gbk("[Tool]\r\n名称=Tool\r\n路径=E:\\Apps\\tool.exe\r\n"))
     make_links_at(scene, [
         (f"{scene.desktop_win()}\\Tool.lnk", TOOL, "", r"E:\Apps", "", 0),
