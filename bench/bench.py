@@ -187,13 +187,15 @@ class Scene:
         self.tools = self.tools / "Tools"
         self.tools.mkdir(exist_ok=True)
         for src, name in [(BUILD / "Restore.exe", "Restore.exe"),
-                          (BUILD / "tests" / "helpers" / "RunDll32.exe", "RunDll32.exe"),
                           (BUILD / "bench" / "floor.exe", "floor.exe"),
                           (BUILD / "bench" / "costs.exe", "costs.exe"),
                           (REPO / "bench" / "peer.js", "peer.js")]:
             if not src.is_file():
                 raise FileNotFoundError(f"{src}: build the win32 preset first")
             shutil.copyfile(src, self.tools / name)
+        # Every contender's refresh reaches the system's rundll32.exe: the
+        # recorder stands in for it, and notes the start in D:\Tools.
+        prefix.stand_in_rundll32(BUILD / "tests" / "helpers" / "RunDll32.exe")
         self.set_sections(sections)
 
     def set_sections(self, sections):
@@ -303,7 +305,7 @@ class Scene:
         milliseconds while it runs, over every new process of this prefix:
         the one started (which under Wine is the Windows program itself, or
         start.exe for a console program such as cscript) and those it
-        starts (cscript.exe, conhost.exe, the RunDll32 stand-in). Their CPU
+        starts (cscript.exe, conhost.exe, the rundll32 stand-in). Their CPU
         time is each one's last reading (the started one's from its rusage);
         beside it, what the processes already running in the prefix spent
         meanwhile: the wineserver, which does every file, registry and
@@ -315,7 +317,8 @@ class Scene:
         this script's own memory, which the child had until its exec.)"""
         argv = ["wine", *CONTENDERS[contender]]
         program = PureWindowsPath(CONTENDERS[contender][0]).name.lower()
-        env = self.prefix.env({"WINEDEBUG": debug})
+        env = self.prefix.env({"WINEDEBUG": debug,
+                               "RUNDLL32_RECORD": TOOLS + r"\RunDll32.calls.txt"})
         services = {pid: None for pid in self.prefix_processes()}
         known = _pids()
         watched = {}                 # pid -> [name, cpu seconds, peak KiB]
