@@ -11,6 +11,7 @@
 #include "app/drive_paths.h"
 #include "app/probe.h"
 #include "base/com_text.h"
+#include "base/program_path.h"
 #include "base/routine_ids.h"
 #include "base/text.h"
 #include "base/win_handles.h"
@@ -18,6 +19,7 @@
 #include "config_tool/capture_text.h"
 #include "config_tool/console.h"
 #include "config_tool/desktop_links.h"
+#include "config_tool/folder_access.h"
 #include "shell/path_parts.h"
 #include "shell/shortcut_writer.h"
 
@@ -345,6 +347,11 @@ std::string PrepareConfig(const std::string& configPath, ConfigState& state)
 {
     if (ReadConfig(configPath, state) == ReadResult::Refused) {
         return "读不了它（被别的程序占用，或者它是文件夹？）";
+    }
+    // The new file is made beside it before it takes its place.
+    const std::string folder = SplitProgramPath(configPath).runDirectory;
+    if (!CanMakeFilesIn(folder)) {
+        return "它所在的文件夹 " + folder + " 写不进去（只读的盘，或者这个用户没有写入权限）";
     }
     if (!state.exists) return {};
     const DWORD attributes = ::GetFileAttributesA(configPath.c_str());

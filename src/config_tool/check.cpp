@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "base/program_path.h"
 #include "config_tool/arguments.h"
 #include "config_tool/console.h"
+#include "config_tool/folder_access.h"
 #include "config_tool/json.h"
 #include "config_tool/section_check.h"
 
@@ -122,6 +124,10 @@ std::string WarningText(const Warning& w)
     if (w.code == "value_cut") return "“" + w.key + "”的值超过 10239 字节，只读到前 10239 字节";
     if (w.code == "encoding_unread") return "Windows 上的 Restore.exe 读不了这种编码，请用 GBK（ANSI）保存";
     if (w.code == "no_sections") return "文件里没有一节，Restore.exe 什么也不做";
+    if (w.code == "folder_not_writable") {
+        return "Restore.exe 所在的文件夹 " + w.detail +
+               " 写不进去（只读的盘，或者这个用户没有写入权限），它的日志不会写下来";
+    }
     return w.code;
 }
 
@@ -251,6 +257,14 @@ void PrintText(const ConfigCheck& config, const Totals& totals)
               std::to_string(totals.warnings) + " 条警告。");
 }
 
+// Restore.exe writes its log beside itself, which is where config.ini is;
+// Windows no longer turns a refused write into a hidden copy of the folder.
+void WarnWhenLogCannotBeWritten(ConfigCheck& config)
+{
+    const std::string folder = SplitProgramPath(config.configPath).runDirectory;
+    if (!CanMakeFilesIn(folder)) config.fileWarnings.push_back({"folder_not_writable", "", folder});
+}
+
 int ReportUnreadable(const std::string& configPath, ConfigAccess access, bool json)
 {
     const bool missing = access == ConfigAccess::Missing;
@@ -270,7 +284,8 @@ int RunCheck(const std::string& configPath, bool json)
     const ConfigAccess access = ConfigAccessOf(configPath);
     if (access != ConfigAccess::Readable) return ReportUnreadable(configPath, access, json);
 
-    const ConfigCheck config = CheckConfig(configPath);
+    ConfigCheck config = CheckConfig(configPath);
+    WarnWhenLogCannotBeWritten(config);
     const Totals totals = Count(config);
     if (json) {
         for (const SectionCheck& section : config.sections) PrintSectionJson(section);
