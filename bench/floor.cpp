@@ -145,14 +145,19 @@ public:
             Probe(name, path3, arguments, icon3);
         }
         ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+        // The system's own rundll32.exe by its full path, as Restore.exe starts it.
+        char system[MAX_PATH + 1] = {};
+        const UINT systemLength = ::GetSystemDirectoryA(system, sizeof system);
+        if (systemLength == 0 || systemLength >= sizeof system) return;
+        const std::string program = std::string(system, systemLength) + "\\rundll32.exe";
         char commandLine[] = "RunDll32.exe USER32.DLL,UpdatePerUserSystemParameters";
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = SW_SHOWNORMAL;
         PROCESS_INFORMATION started = {};
-        if (::CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             &startup, &started)) {
+        if (::CreateProcessA(program.c_str(), commandLine, nullptr, nullptr, FALSE, 0, nullptr,
+                             nullptr, &startup, &started)) {
             UniqueHandle process(started.hProcess);
             UniqueHandle thread(started.hThread);
             ::WaitForInputIdle(process.Get(), 1000);

@@ -32,6 +32,9 @@ SETUP = 2                        # raise when _create changes: remakes prefixes
 VERSION_FILE = ".winebed-version"  # Windows version last set through us
 SETTINGS_FILE = ".winebed-settings"  # user settings a test made and has not undone
 DEVNULL = subprocess.DEVNULL
+# A 32-bit program's system folder (C:\windows\system32) is this one.
+SYSTEM_RUNDLL32 = ("windows", "syswow64", "rundll32.exe")
+WINES_RUNDLL32 = "rundll32.wine.exe"   # Wine's own, kept beside a stand-in
 
 SETTINGS_REG = r"""REGEDIT4
 
@@ -217,6 +220,28 @@ class Prefix:
         """The user's Startup folder (inside Programs)."""
         return self.programs_dir() / "StartUp"
 
+    def system_rundll32(self):
+        """The file a 32-bit program starts as its system's rundll32.exe."""
+        return self.drive_c().joinpath(*SYSTEM_RUNDLL32)
+
+    def stand_in_rundll32(self, program):
+        """Puts `program` in place of the system's rundll32.exe for 32-bit
+        programs, until the next reset. It comes as a new file, so a stand-in
+        still running from an earlier test keeps its own; Wine's own waits
+        beside it."""
+        system = self.system_rundll32()
+        kept = system.with_name(WINES_RUNDLL32)
+        if not kept.exists():
+            os.replace(system, kept)
+        new = system.with_name(f"rundll32.exe.new{os.getpid()}")
+        shutil.copyfile(program, new)
+        os.replace(new, system)
+
+    def _put_back_rundll32(self):
+        kept = self.system_rundll32().with_name(WINES_RUNDLL32)
+        if kept.exists():
+            os.replace(kept, self.system_rundll32())
+
     def public_desktop_dir(self):
         return self.drive_c() / "users" / "Public" / "Desktop"
 
@@ -319,8 +344,10 @@ class Prefix:
         """Back to a new test's state: drive c: only, empty desktops, an
         empty Startup folder and nothing in the Start menu's Programs but
         what a new prefix has there, win10, no user settings left by a
-        test. (The rest of the registry and of drive_c is left as it is.)"""
+        test, Wine's own rundll32.exe. (The rest of the registry and of
+        drive_c is left as it is.)"""
         self._undo_user_settings()
+        self._put_back_rundll32()
         for link in self._drive_links():
             if link.name != "c:":
                 link.unlink()

@@ -9,6 +9,7 @@
 #include "base/program_path.h"
 #include "base/routine_ids.h"
 #include "base/shell_routines.h"
+#include "base/text.h"
 #include "base/win_handles.h"
 #include "diag/log_writer.h"
 #include "rules/config_reading.h"
@@ -57,9 +58,31 @@ void RunShortcutJob()
     EndProgram(0);
 }
 
+namespace {
+
+// A program in the system folder, by its full path; empty when the system
+// folder cannot be had.
+std::string SystemProgramPath(const char* fileName)
+{
+    char folder[MAX_PATH + 1] = {};
+    const UINT length = ::GetSystemDirectoryA(folder, sizeof folder);
+    if (length == 0 || length >= sizeof folder) return {};
+    std::string path(folder, length);
+    if (!text::EndsWithCharacter(path, '\\')) path += '\\';
+    return path + fileName;
+}
+
+}  // namespace
+
 void RefreshDesktop()
 {
     bound::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+
+    // The system's own rundll32.exe, named in full: a search for the bare
+    // name looks in this program's folder first, so a RunDll32.exe dropped
+    // beside it (a download folder, a shared stick) would run in its place.
+    const std::string program = SystemProgramPath("rundll32.exe");
+    if (program.empty()) return;
 
     // CreateProcessA may write into the command line, so it gets a copy.
     char commandLine[] = "RunDll32.exe USER32.DLL,UpdatePerUserSystemParameters";
@@ -68,8 +91,8 @@ void RefreshDesktop()
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION started = {};
-    if (!::CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &started)) {
+    if (!::CreateProcessA(program.c_str(), commandLine, nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &started)) {
         return;
     }
     UniqueHandle process(started.hProcess);

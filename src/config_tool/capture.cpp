@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/com_text.h"
+#include "base/program_path.h"
 #include "base/routine_ids.h"
 #include "base/text.h"
 #include "base/win_handles.h"
@@ -13,6 +14,7 @@
 #include "config_tool/capture_text.h"
 #include "config_tool/console.h"
 #include "config_tool/desktop_links.h"
+#include "config_tool/folder_access.h"
 #include "rules/config_encoding.h"
 #include "rules/config_keys.h"
 #include "rules/config_reading.h"
@@ -510,6 +512,11 @@ std::string PrepareConfig(const std::string& configPath, ConfigState& state)
 {
     if (ReadConfig(configPath, state) == ReadResult::Refused) {
         return "读不了它（被别的程序占用，或者它是文件夹？）";
+    }
+    // The new file is made beside it before it takes its place.
+    const std::string folder = SplitProgramPath(configPath).runDirectory;
+    if (!CanMakeFilesIn(folder)) {
+        return "它所在的文件夹 " + folder + " 写不进去（只读的盘，或者这个用户没有写入权限）";
     }
     if (!state.exists) return {};
     const DWORD attributes = ::GetFileAttributesA(configPath.c_str());

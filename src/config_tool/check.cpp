@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "base/program_path.h"
 #include "config_tool/arguments.h"
 #include "config_tool/console.h"
+#include "config_tool/folder_access.h"
 #include "config_tool/json.h"
 #include "config_tool/section_check.h"
 #include "rules/config_keys.h"
@@ -181,6 +183,10 @@ std::string WarningText(const Warning& w)
                " 不是开始菜单“程序”里的普通相对文件夹（不能有盘符、开头或连续的反斜杠、“.”“..”、"
                "文件名里不能有的字符，也不能太长），快捷方式会放在“程序”文件夹本身";
     }
+    if (w.code == "folder_not_writable") {
+        return "Restore.exe 所在的文件夹 " + w.detail +
+               " 写不进去（只读的盘，或者这个用户没有写入权限），它的日志不会写下来";
+    }
     return w.code;
 }
 
@@ -355,6 +361,14 @@ void PrintText(const ConfigCheck& config, const Totals& totals)
               std::to_string(totals.warnings) + " 条警告。");
 }
 
+// Restore.exe writes its log beside itself, which is where config.ini is;
+// Windows no longer turns a refused write into a hidden copy of the folder.
+void WarnWhenLogCannotBeWritten(ConfigCheck& config)
+{
+    const std::string folder = SplitProgramPath(config.configPath).runDirectory;
+    if (!CanMakeFilesIn(folder)) config.fileWarnings.push_back({"folder_not_writable", "", folder});
+}
+
 int ReportUnreadable(const std::string& configPath, ConfigAccess access, bool json)
 {
     const bool missing = access == ConfigAccess::Missing;
@@ -374,7 +388,8 @@ int RunCheck(const std::string& configPath, bool json)
     const ConfigAccess access = ConfigAccessOf(configPath);
     if (access != ConfigAccess::Readable) return ReportUnreadable(configPath, access, json);
 
-    const ConfigCheck config = CheckConfig(configPath);
+    ConfigCheck config = CheckConfig(configPath);
+    WarnWhenLogCannotBeWritten(config);
     const Totals totals = Count(config);
     if (json) {
         for (const SectionCheck& section : config.sections) PrintSectionJson(section);

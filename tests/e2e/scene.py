@@ -217,10 +217,14 @@ def _same_call(made, predicted):
                for m, p in zip(made, predicted))
 
 
+REFRESH_RECORD = "RunDll32.calls.txt"
+
+
 class Scene:
-    """Restore.exe and the recorder standing in for RunDll32.exe, copied into
-    `folder` (a Windows path on a drive the test has mapped), with
-    RestoreConfig.exe beside them as it ships.
+    """Restore.exe copied into `folder` (a Windows path on a drive the test
+    has mapped), with RestoreConfig.exe beside it as it ships, and the
+    recorder standing in for the system's rundll32.exe, noting each start
+    in the program's folder.
 
     Every run first asks `RestoreConfig.exe check --json` what Restore.exe
     will do, checks that asking changed no file, and after Restore.exe's run
@@ -231,7 +235,7 @@ class Scene:
         self.folder_win = str(PureWindowsPath(folder))
         self.folder = bed.unix_path(self.folder_win)
         self.exe_win = bed.put(product(), self.folder_win, exe_name)
-        bed.put(helper("RunDll32.exe"), self.folder_win)
+        bed.stand_in_rundll32(helper("RunDll32.exe"))
         self.checker_win = bed.put(checker(), self.folder_win)
         self.exe_name = exe_name
         self.predict = predict
@@ -279,7 +283,8 @@ class Scene:
         `debug` channels too -> the job, for `finish`."""
         refreshes_before = self._refresh_count()
         job = self.bed.start(self.exe_win, cwd_win=cwd_win,
-                             extra_env={"WINEDEBUG": ",".join((_PID_TRACE, *debug))})
+                             extra_env={"WINEDEBUG": ",".join((_PID_TRACE, *debug)),
+                                        **self.refresh_record_env()})
         job.started = time.monotonic()
         job.refreshes_before = refreshes_before
         return job
@@ -301,8 +306,13 @@ class Scene:
             assert_predicted(run, prediction)
         return run
 
+    def refresh_record_env(self):
+        """What tells the rundll32 recorder, started by the program, where
+        to note its start."""
+        return {"RUNDLL32_RECORD": str(PureWindowsPath(self.folder_win) / REFRESH_RECORD)}
+
     def _refresh_count(self):
-        record = self.folder / "RunDll32.calls.txt"
+        record = self.folder / REFRESH_RECORD
         return record.read_bytes().count(b"\r\n") if record.exists() else 0
 
     def _await_refresh(self, before, timeout=10):
@@ -347,7 +357,7 @@ class Scene:
         state = {}
         for root in (self.folder, self.desktop(), self.bed.programs_dir()):
             for path in root.rglob("*"):
-                if path.name == "RunDll32.calls.txt":
+                if path.name == REFRESH_RECORD:
                     continue
                 st = path.lstat()
                 state[path] = None if path.is_dir() else (st.st_size, st.st_mtime_ns)
@@ -422,9 +432,11 @@ class Scene:
         return read_link(self.desktop() / f"{name}.lnk")
 
     def refresh_calls(self, timeout=20):
-        """Lines the RunDll32 recorder left, waited for: the program does not
-        wait for the refresh to end, so the file may come after it."""
-        record = self.folder / "RunDll32.calls.txt"
+        """Lines the rundll32 recorder left, each as [command line, start-up
+        flags, show state, the path it was started from], waited for: the
+        program does not wait for the refresh to end, so the file may come
+        after it."""
+        record = self.folder / REFRESH_RECORD
         deadline = time.monotonic() + timeout
         while not record.exists() or not record.read_bytes().endswith(b"\r\n"):
             if time.monotonic() > deadline:

@@ -134,22 +134,35 @@ def test_a_new_config_is_gbk_and_restore_serves_it(scene):
         [("link", TOOL, r"E:\Apps\tool.ico")]
 
 
-@pytest.mark.parametrize("kind", ["read-only", "held"])
+@pytest.mark.parametrize("kind", ["read-only", "held", "folder-read-only", "new-in-read-only-folder"])
 def test_a_config_that_cannot_be_written_stays_whole(bed, scene, kind):
     config = scene.folder / "config.ini"
-    config.write_bytes(gbk(ORIGINAL + "\r\n"))
+    if kind != "new-in-read-only-folder":
+        config.write_bytes(gbk(ORIGINAL + "\r\n"))
     make_links(scene, [("New.lnk", TOOL, "", r"E:\Apps", "", 0)])
     names = program_files(scene)
 
     if kind == "read-only":
         config.chmod(stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
         result = capture(scene)
-    else:
+    elif kind == "held":
         with file_held(bed, bed.win_path(config)):
             result = capture(scene)
+    else:
+        # Refused by the folder's rights, which Wine takes from its Unix
+        # mode even for root (whose own writes would still succeed).
+        scene.folder.chmod(0o555)
+        try:
+            result = capture(scene)
+        finally:
+            scene.folder.chmod(0o755)
+        assert f"它所在的文件夹 {scene.folder_win} 写不进去" in result.stderr.decode("gbk")
 
     assert result.returncode == 2
-    assert config.read_bytes() == gbk(ORIGINAL + "\r\n")
+    if kind == "new-in-read-only-folder":
+        assert not config.exists()
+    else:
+        assert config.read_bytes() == gbk(ORIGINAL + "\r\n")
     assert program_files(scene) == names
     if kind == "read-only":
         assert stat.S_IMODE(os.stat(config).st_mode) == 0o444

@@ -168,3 +168,33 @@ def test_config_elsewhere_is_read_as_if_restore_stood_beside_it(scene, bed):
 
     [section] = check.sections
     assert (section["icon"], section["warnings"]) == (r"icons\tool.ico", ["relative_path"])
+
+
+@pytest.mark.parametrize("read_only, args, warned", [
+    (r"D:\Tools", [], True),
+    (r"D:\Elsewhere", ["--config", r"D:\Elsewhere\config.ini"], True),
+    # The checker's own folder is not Restore.exe's when another config is named.
+    (r"D:\Tools", ["--config", r"D:\Elsewhere\config.ini"], False),
+], ids=["own-folder", "named-config", "only-the-checkers-folder"])
+def test_a_folder_restore_could_not_log_in_is_warned_of(scene, bed, read_only, args, warned):
+    # Wine gives a folder the access rights of its Unix mode, for root too:
+    # without the owner's write bit, making a file there is refused to the
+    # user. (Root's own writes still succeed, so Restore.exe under Wine as
+    # root would log there all the same; Windows refuses them.)
+    clean = [("one", entry("Tool", (TOOL, ICON)))]
+    scene.config(clean)
+    elsewhere = bed.unix_path("D:\\") / "Elsewhere"
+    elsewhere.mkdir()
+    (elsewhere / "config.ini").write_bytes(gbk(lines_of(("one", ["名称=Tool", f"路径={TOOL}"]))))
+    folder = bed.unix_path(read_only)
+    folder.chmod(0o555)
+    try:
+        check = scene.check(*args)
+        text = bed.run(scene.checker_win, args).stdout.decode("gbk")
+    finally:
+        folder.chmod(0o755)
+
+    assert check.summary["file_warnings"] == (["folder_not_writable"] if warned else [])
+    assert (check.returncode, check.summary["warnings"]) == ((1, 1) if warned else (0, 0))
+    line = f"警告：Restore.exe 所在的文件夹 {read_only} 写不进去"
+    assert (line in text) == warned, text

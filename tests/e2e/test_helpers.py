@@ -1,19 +1,27 @@
 """The helper programs other suites lean on, checked on their own."""
+import pytest
+
 from programs import helper, place
 
 
-def test_recorder_appends_command_line_and_show_state(bed):
+@pytest.mark.parametrize("named", [False, True], ids=["beside-itself", "named-record"])
+def test_recorder_appends_command_line_show_state_and_its_path(bed, named):
     folder = bed.drive("D") / "Tools"
     recorder = place(helper("RunDll32.exe"), folder)
+    record = folder / ("elsewhere.txt" if named else "RunDll32.calls.txt")
+    env = {"RUNDLL32_RECORD": bed.win_path(folder) + r"\elsewhere.txt"} if named else None
     for _ in range(2):
-        result = bed.run(bed.win_path(recorder), ["USER32.DLL,UpdatePerUserSystemParameters"])
+        result = bed.run(bed.win_path(recorder), ["USER32.DLL,UpdatePerUserSystemParameters"],
+                         extra_env=env)
         assert result.returncode == 0
-    lines = (folder / "RunDll32.calls.txt").read_bytes().split(b"\r\n")
+    lines = record.read_bytes().split(b"\r\n")
     assert lines[-1] == b"" and len(lines) == 3
     for line in lines[:2]:
-        command, flags, show = line.split(b"\t")
+        command, flags, show, path = line.split(b"\t")
         assert command.endswith(b"USER32.DLL,UpdatePerUserSystemParameters")
         assert flags.isdigit() and show.isdigit()
+        assert path == rb"D:\Tools\RunDll32.exe"
+    assert (folder / "RunDll32.calls.txt").exists() != named
 
 
 def test_closer_gives_up_when_no_box_comes(bed):

@@ -14,6 +14,9 @@ from scene import Scene, entry
 REFRESH_COMMAND = b"RunDll32.exe USER32.DLL,UpdatePerUserSystemParameters"
 STARTF_USESHOWWINDOW = b"1"
 SW_SHOWNORMAL = b"1"
+# The system's own, as a 32-bit program's system folder maps it under Wine.
+SYSTEM_RUNDLL32 = rb"C:\windows\syswow64\rundll32.exe"
+REFRESH = [REFRESH_COMMAND, STARTF_USESHOWWINDOW, SW_SHOWNORMAL, SYSTEM_RUNDLL32]
 STAMP = re.compile(rb"\d\d-\d\d-\d\d \d\d:\d\d:\d\d")
 SHCNE_ASSOCCHANGED = 0x08000000
 SHCNF_IDLIST = 0
@@ -107,7 +110,7 @@ def test_a_run_links_each_found_section_logs_it_and_refreshes_the_shell(bed):
     check_notice_ends_the_run(run, pid)
     assert not (scene.folder / "logs").exists()
 
-    assert scene.refresh_calls() == [[REFRESH_COMMAND, STARTF_USESHOWWINDOW, SW_SHOWNORMAL]]
+    assert scene.refresh_calls() == [REFRESH]
 
 
 @pytest.mark.parametrize("config", [None, [("gone", entry("Gone", r"E:\Nowhere\x.exe"))]],
@@ -126,7 +129,7 @@ def test_without_a_hit_the_run_only_refreshes_the_shell(bed, config):
     assert run.shortcuts == []
     assert scene.links() == []
     assert list(scene.folder.rglob("*.log")) == []
-    assert scene.refresh_calls() == [[REFRESH_COMMAND, STARTF_USESHOWWINDOW, SW_SHOWNORMAL]]
+    assert scene.refresh_calls() == [REFRESH]
 
 
 def test_a_program_in_a_drives_root_reads_and_logs_there(bed):
@@ -149,7 +152,7 @@ def test_a_program_in_a_drives_root_reads_and_logs_there(bed):
     assert [(c.link, c.value("TargetPath"), c.value("IconLocation"), c.saved)
             for c in run.shortcuts] == [(scene.desktop_win() + r"\Tool.lnk", target, "app.ico", True)]
     assert scene.link("Tool").target == target
-    assert scene.refresh_calls() == [[REFRESH_COMMAND, STARTF_USESHOWWINDOW, SW_SHOWNORMAL]]
+    assert scene.refresh_calls() == [REFRESH]
 
 
 def test_wall_time_of_ten_sections_on_ten_drives(bed):
@@ -175,7 +178,7 @@ def test_the_refresh_is_waited_for_a_second_at_most(bed):
     # the program gives it its second and ends while it still runs.
     bed.drive("D")
     scene = Scene(bed, r"D:\Tools")
-    place(helper("RunDll32Lingering.exe"), scene.folder, "RunDll32.exe")
+    bed.stand_in_rundll32(helper("RunDll32Lingering.exe"))
     record = scene.folder / "RunDll32.calls.txt"
 
     run = scene.run()
@@ -191,6 +194,19 @@ def test_the_refresh_is_waited_for_a_second_at_most(bed):
         assert time.monotonic() < deadline, "the stand-in never ended"
         time.sleep(0.2)
     assert time.monotonic() - ended > 5
+
+
+def test_a_rundll32_beside_the_program_never_runs_the_systems_own_does(bed):
+    # The planted one is the recorder too: a start of it would be noted,
+    # with its own path, in place of the system's.
+    bed.drive("D")
+    scene = Scene(bed, r"D:\Tools")
+    place(helper("RunDll32.exe"), scene.folder)
+
+    run = scene.run()
+
+    assert run.returncode == 0
+    assert scene.refresh_calls() == [REFRESH]
 
 
 def test_the_job_runs_inside_a_window_never_shown(bed):

@@ -31,7 +31,7 @@ FOLDER = r"D:\Faulting"
 def scene(bed):
     """Restore.exe in a folder of its own with the stand-in shell32.dll and
     the box closer beside it, and Wine told to load that DLL for Restore.exe.
-    (The folder's name is used by no other test: a RunDll32.exe started by
+    (The folder's name is used by no other test: a rundll32 stand-in started by
     another test's program could not write a refresh into it.)"""
     bed.drive("D")
     scene = Scene(bed, FOLDER)

@@ -119,7 +119,8 @@ def test_restore_runs_from_the_unpacked_zip_on_its_own_sample(bed, tmp_path):
     folder = bed.drive("D") / "Restore"
     with zipfile.ZipFile(zip_path) as archive:
         archive.extractall(folder)
-    (folder / "RunDll32.exe").write_bytes(helper("RunDll32.exe").read_bytes())
+    bed.stand_in_rundll32(helper("RunDll32.exe"))
+    record = folder / "RunDll32.calls.txt"
 
     # Each section's program lies at the last place it names (so sections
     # with more than one place fall back), with its icon where it says.
@@ -138,7 +139,8 @@ def test_restore_runs_from_the_unpacked_zip_on_its_own_sample(bed, tmp_path):
                                           keys.get("参数", ""))
     assert len(expected) >= 3
 
-    result = bed.run(bed.win_path(folder / "Restore.exe"), extra_env={"WINEDEBUG": TRACE})
+    result = bed.run(bed.win_path(folder / "Restore.exe"),
+                     extra_env={"WINEDEBUG": TRACE, "RUNDLL32_RECORD": bed.win_path(record)})
     assert result.returncode == 0, result.stderr[-2000:]
     made = sorted(p.name for p in bed.desktop_dir().glob("*.lnk"))
     assert made == sorted(expected)
@@ -152,6 +154,6 @@ def test_restore_runs_from_the_unpacked_zip_on_its_own_sample(bed, tmp_path):
     assert len(logs) == 1 and logs[0].read_bytes().count(b"\r\n") == 3 * len(expected)
     # The refresh is started, not waited for: its record may come later.
     deadline = time.monotonic() + 20
-    while not (folder / "RunDll32.calls.txt").exists():
+    while not record.exists():
         assert time.monotonic() < deadline, "no refresh started"
         time.sleep(0.05)

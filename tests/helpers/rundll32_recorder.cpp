@@ -1,6 +1,9 @@
-// Stands in for RunDll32.exe: appends its command line and the show state it
-// was started with to RunDll32.calls.txt beside itself, one line per start:
-// the command line, a tab, the start-up flags, a tab, the show state.
+// Stands in for rundll32.exe: appends its command line, the show state it was
+// started with and its own path to a record, one line per start: the command
+// line, a tab, the start-up flags, a tab, the show state, a tab, the path
+// this program was started from. The record is the file named by
+// RUNDLL32_RECORD (a test sets it for the program it starts, whose children
+// inherit it), else RunDll32.calls.txt beside this program.
 //
 // Built a second time as a window program that stays up for LINGER_MS after
 // its line: it never asks for input, so whoever waits for it to become idle
@@ -13,21 +16,35 @@
 #include "base/program_path.h"
 #include "base/win_handles.h"
 
+namespace {
+
+std::string RecordPath()
+{
+    char named[MAX_PATH] = {};
+    const DWORD length = ::GetEnvironmentVariableA("RUNDLL32_RECORD", named, sizeof named);
+    if (length > 0 && length < sizeof named) return named;
+    return CurrentProgramPath().runDirectory + "\\RunDll32.calls.txt";
+}
+
+}  // namespace
+
 int main()
 {
     RecordProgramPath();
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     ::GetStartupInfoA(&startup);
+    char self[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, self, sizeof self);
 
     std::string line = ::GetCommandLineA();
     line += "\t" + std::to_string(startup.dwFlags);
-    line += "\t" + std::to_string(startup.wShowWindow) + "\r\n";
+    line += "\t" + std::to_string(startup.wShowWindow);
+    line += std::string("\t") + self + "\r\n";
 
     // Held open for the whole stay, so the end is written to this file even
     // if its folder is mapped elsewhere meanwhile.
-    const std::string record = CurrentProgramPath().runDirectory + "\\RunDll32.calls.txt";
-    UniqueHandle file(::CreateFileA(record.c_str(), FILE_APPEND_DATA,
+    UniqueHandle file(::CreateFileA(RecordPath().c_str(), FILE_APPEND_DATA,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
