@@ -31,6 +31,7 @@ MARKER = ".winebed-ready"        # Wine version and SETUP the prefix was made wi
 SETUP = 2                        # raise when _create changes: remakes prefixes
 VERSION_FILE = ".winebed-version"  # Windows version last set through us
 SETTINGS_FILE = ".winebed-settings"  # user settings a test made and has not undone
+REMOVED_KEY_FILE = "winebed-removed-key.reg"  # in drive_c: a machine key a test took away
 DEVNULL = subprocess.DEVNULL
 
 SETTINGS_REG = r"""REGEDIT4
@@ -306,11 +307,31 @@ class Prefix:
             self._tool("wine", "reg", "delete", rf"HKCU\{key}", "/v", name, "/f", check=False)
         mark.unlink()
 
+    @contextlib.contextmanager
+    def machine_key_removed(self, key):
+        """Deletes a key of HKLM, as 32-bit programs see it, for the length of
+        the block, and puts it back from an export made first;
+        the next reset puts it back should the block never end."""
+        self._put_removed_key_back()
+        self._tool("wine", "reg", "export", key, rf"C:\{REMOVED_KEY_FILE}", "/reg:32", "/y")
+        try:
+            self._tool("wine", "reg", "delete", key, "/reg:32", "/f")
+            yield
+        finally:
+            self._put_removed_key_back()
+
+    def _put_removed_key_back(self):
+        export = self.drive_c() / REMOVED_KEY_FILE
+        if export.exists():
+            self._tool("wine", "reg", "import", rf"C:\{REMOVED_KEY_FILE}", "/reg:32")
+            export.unlink()
+
     def reset(self):
         """Back to a new test's state: drive c: only, empty desktops, win10,
-        no user settings left by a test. (The rest of the registry and of
-        drive_c is left as it is.)"""
+        no user settings left by a test, no machine key taken away. (The rest
+        of the registry and of drive_c is left as it is.)"""
         self._undo_user_settings()
+        self._put_removed_key_back()
         for link in self._drive_links():
             if link.name != "c:":
                 link.unlink()
