@@ -20,13 +20,13 @@ bool SaveThroughShellLink(const ShortcutPlan& plan)
 
     link->SetWorkingDirectory(TextToWide(plan.workingDirectory).c_str());
     if (!plan.iconLocation.empty()) {
-        const IconLocationParts icon = SplitIconLocation(plan.iconLocation);
-        link->SetIconLocation(TextToWide(icon.path).c_str(), icon.index);
+        const IconLocationParts icon = SplitIconLocation(TextToWide(plan.iconLocation));
+        link->SetIconLocation(icon.path.c_str(), icon.index);
     }
     link->SetShowCmd(plan.windowStyle);
     link->SetDescription(TextToWide(plan.description).c_str());
     link->SetArguments(TextToWide(plan.arguments).c_str());
-    if (const WORD hotkey = HotkeyCode(plan.hotkey); hotkey != 0) link->SetHotkey(hotkey);
+    if (const WORD hotkey = HotkeyCode(TextToWide(plan.hotkey)); hotkey != 0) link->SetHotkey(hotkey);
 
     const ComPtr<IPersistFile> file = link.As<IPersistFile>(IID_IPersistFile);
     return file && SUCCEEDED(file->Save(TextToWide(plan.linkPath).c_str(), TRUE));

@@ -168,7 +168,8 @@ def write_both(bed, probes, name, options, icon):
 @pytest.mark.parametrize("icon, style, description, hotkey, arguments, stored_icon, hotkey_code", [
     (r"D:\Apps\tool.exe,2", 1, "", "", "", (r"D:\Apps\tool.exe", 2), 0),
     (r"D:\Apps\tool.ico", 3, "工具说明", "Ctrl+Alt+T", QUOTED, (r"D:\Apps\tool.ico", 0), 0x0654),
-    (r"D:\Apps\tool.dll, -104", 7, "a \"quoted\" one", "shift+F5", "/x", (r"D:\Apps\tool.dll", -104),
+    # An ideographic space (what a Chinese input method types) before the index.
+    ("D:\\Apps\\tool.dll,\u3000-104", 7, "a \"quoted\" one", "shift+F5", "/x", (r"D:\Apps\tool.dll", -104),
      0x0174),
     ("", 0, "", "Alt+Enter", "参数 \"带 空格\"", (None, 0), 0),
 ])

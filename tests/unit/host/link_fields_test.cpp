@@ -10,8 +10,8 @@ namespace {
 
 struct IconCase {
     const char* name;
-    std::string location;
-    std::string path;
+    std::wstring location;
+    std::wstring path;
     int index;
 };
 
@@ -27,32 +27,31 @@ TEST_P(SplitIconLocationTest, AtTheLastCommaWithTheNumberAfterIt)
     EXPECT_EQ(parts.index, c.index);
 }
 
-// "\xb9\xa4\xbe\xdf" is 工具; "\x81\x5C" a character whose second byte is a
-// backslash.
 INSTANTIATE_TEST_SUITE_P(
     Locations, SplitIconLocationTest,
     testing::Values(
-        IconCase{"plain_path_is_index_0", "D:\\Apps\\tool.ico", "D:\\Apps\\tool.ico", 0},
-        IconCase{"with_index", "D:\\Apps\\tool.exe,3", "D:\\Apps\\tool.exe", 3},
-        IconCase{"negative_index_is_a_resource_id", "D:\\Apps\\tool.dll,-104", "D:\\Apps\\tool.dll",
-                 -104},
-        IconCase{"blank_before_the_index", "notepad.exe, 2", "notepad.exe", 2},
-        IconCase{"blank_before_the_comma_stays", "notepad.exe ,2", "notepad.exe ", 2},
-        IconCase{"plus_sign", "a.exe,+5", "a.exe", 5},
-        IconCase{"digits_then_anything", "a.exe,7x", "a.exe", 7},
-        IconCase{"no_number", "a.exe,x", "a.exe", 0},
-        IconCase{"nothing_after_the_comma", "a.exe,", "a.exe", 0},
-        IconCase{"last_comma_wins", "D:\\My,Icons\\a.ico,1", "D:\\My,Icons\\a.ico", 1},
-        IconCase{"comma_in_a_folder_splits_there", "D:\\My,Icons\\a.ico", "D:\\My", 0},
-        IconCase{"too_big_stays_in_int", "a.exe,99999999999", "a.exe", 2147483647},
-        IconCase{"too_small_stays_in_int", "a.exe,-99999999999", "a.exe", -2147483647 - 1},
-        IconCase{"empty", "", "", 0},
-        IconCase{"two_byte_characters", "D:\\\xb9\xa4\xbe\xdf\\\x81\x5C.ico,1",
-                 "D:\\\xb9\xa4\xbe\xdf\\\x81\x5C.ico", 1}));
+        IconCase{"plain_path_is_index_0", L"D:\\Apps\\tool.ico", L"D:\\Apps\\tool.ico", 0},
+        IconCase{"with_index", L"D:\\Apps\\tool.exe,3", L"D:\\Apps\\tool.exe", 3},
+        IconCase{"negative_index_is_a_resource_id", L"D:\\Apps\\tool.dll,-104",
+                 L"D:\\Apps\\tool.dll", -104},
+        IconCase{"blank_before_the_index", L"notepad.exe, 2", L"notepad.exe", 2},
+        IconCase{"ideographic_space_before_the_index", L"工具.exe,\x3000" L"2", L"工具.exe", 2},
+        IconCase{"blank_before_the_comma_stays", L"notepad.exe ,2", L"notepad.exe ", 2},
+        IconCase{"plus_sign", L"a.exe,+5", L"a.exe", 5},
+        IconCase{"digits_then_anything", L"a.exe,7x", L"a.exe", 7},
+        IconCase{"sign_alone", L"a.exe,-", L"a.exe", 0},
+        IconCase{"no_number", L"a.exe,x", L"a.exe", 0},
+        IconCase{"nothing_after_the_comma", L"a.exe,", L"a.exe", 0},
+        IconCase{"last_comma_wins", L"D:\\My,Icons\\a.ico,1", L"D:\\My,Icons\\a.ico", 1},
+        IconCase{"comma_in_a_folder_splits_there", L"D:\\My,Icons\\a.ico", L"D:\\My", 0},
+        IconCase{"too_big_stays_in_int", L"a.exe,99999999999", L"a.exe", 2147483647},
+        IconCase{"too_small_stays_in_int", L"a.exe,-99999999999", L"a.exe", -2147483647 - 1},
+        IconCase{"int_min_itself", L"a.exe,-2147483648", L"a.exe", -2147483647 - 1},
+        IconCase{"empty", L"", L"", 0}));
 
 struct HotkeyCase {
     const char* name;
-    std::string text;
+    std::wstring text;
     unsigned code;
 };
 
@@ -69,23 +68,24 @@ TEST_P(HotkeyCodeTest, ModifiersInTheHighByteTheKeyInTheLow)
 INSTANTIATE_TEST_SUITE_P(
     Hotkeys, HotkeyCodeTest,
     testing::Values(
-        HotkeyCase{"empty_is_none", "", 0},
-        HotkeyCase{"ctrl_alt_letter", "Ctrl+Alt+E", 0x0645},
-        HotkeyCase{"any_order_any_case", "alt+CTRL+e", 0x0645},
-        HotkeyCase{"every_modifier", "Shift+Ctrl+Alt+Ext+Z", 0x0F5A},
-        HotkeyCase{"key_alone", "Q", 0x0051},
-        HotkeyCase{"digit", "Ctrl+Alt+7", 0x0637},
-        HotkeyCase{"function_keys", "Shift+F1", 0x0170},
-        HotkeyCase{"last_function_key", "F24", 0x0087},
-        HotkeyCase{"blanks_around_parts", " Ctrl + Alt + e ", 0x0645},
-        HotkeyCase{"modifier_alone", "Ctrl+Alt", 0},
-        HotkeyCase{"trailing_plus", "Ctrl+", 0},
-        HotkeyCase{"unknown_modifier", "Win+E", 0},
-        HotkeyCase{"unknown_key", "Ctrl+Alt+Enter", 0},
-        HotkeyCase{"no_function_key_0", "F0", 0},
-        HotkeyCase{"no_function_key_25", "F25", 0},
-        HotkeyCase{"no_leading_zero", "F01", 0},
-        HotkeyCase{"two_keys", "Ctrl+E+F", 0},
-        HotkeyCase{"two_byte_key", "Ctrl+\xb9\xa4", 0}));
+        HotkeyCase{"empty_is_none", L"", 0},
+        HotkeyCase{"ctrl_alt_letter", L"Ctrl+Alt+E", 0x0645},
+        HotkeyCase{"any_order_any_case", L"alt+CTRL+e", 0x0645},
+        HotkeyCase{"every_modifier", L"Shift+Ctrl+Alt+Ext+Z", 0x0F5A},
+        HotkeyCase{"key_alone", L"Q", 0x0051},
+        HotkeyCase{"digit", L"Ctrl+Alt+7", 0x0637},
+        HotkeyCase{"function_keys", L"Shift+F1", 0x0170},
+        HotkeyCase{"last_function_key", L"F24", 0x0087},
+        HotkeyCase{"blanks_around_parts", L" Ctrl + Alt + e ", 0x0645},
+        HotkeyCase{"modifier_alone", L"Ctrl+Alt", 0},
+        HotkeyCase{"trailing_plus", L"Ctrl+", 0},
+        HotkeyCase{"unknown_modifier", L"Win+E", 0},
+        HotkeyCase{"unknown_key", L"Ctrl+Alt+Enter", 0},
+        HotkeyCase{"no_function_key_0", L"F0", 0},
+        HotkeyCase{"no_function_key_25", L"F25", 0},
+        HotkeyCase{"no_leading_zero", L"F01", 0},
+        HotkeyCase{"two_keys", L"Ctrl+E+F", 0},
+        HotkeyCase{"wide_letter_is_no_key", L"Ctrl+Ｅ", 0},
+        HotkeyCase{"chinese_key", L"Ctrl+工", 0}));
 
 }  // namespace
