@@ -70,7 +70,9 @@ std::uint16_t VirtualKey(std::wstring_view name)
     if (name.size() == 1) {
         const wchar_t c = name[0];
         if (c >= L'a' && c <= L'z') return static_cast<std::uint16_t>(c - L'a' + L'A');
-        if ((c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')) return static_cast<std::uint16_t>(c);
+        if ((c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')) {
+            return static_cast<std::uint16_t>(c);
+        }
         return 0;
     }
     if (name.size() < 2 || name.size() > 3 || (name[0] != L'F' && name[0] != L'f') ||
@@ -92,7 +94,8 @@ IconLocationParts SplitIconLocation(const std::wstring& location)
 {
     const std::size_t comma = location.rfind(L',');
     if (comma == std::wstring::npos) return {location, 0};
-    return {location.substr(0, comma), LeadingNumber(std::wstring_view(location).substr(comma + 1))};
+    const std::wstring_view index = std::wstring_view(location).substr(comma + 1);
+    return {location.substr(0, comma), LeadingNumber(index)};
 }
 
 std::uint16_t HotkeyCode(const std::wstring& hotkey)

@@ -26,7 +26,9 @@ bool SaveThroughShellLink(const ShortcutPlan& plan)
     link->SetShowCmd(plan.windowStyle);
     link->SetDescription(TextToWide(plan.description).c_str());
     link->SetArguments(TextToWide(plan.arguments).c_str());
-    if (const WORD hotkey = HotkeyCode(TextToWide(plan.hotkey)); hotkey != 0) link->SetHotkey(hotkey);
+    if (const WORD hotkey = HotkeyCode(TextToWide(plan.hotkey)); hotkey != 0) {
+        link->SetHotkey(hotkey);
+    }
 
     const ComPtr<IPersistFile> file = link.As<IPersistFile>(IID_IPersistFile);
     return file && SUCCEEDED(file->Save(TextToWide(plan.linkPath).c_str(), TRUE));
