@@ -95,8 +95,9 @@ def full_desktop(bed, old_links):
     """The desktop on a small file system of its own with these old links,
     filled up: they can still be renamed, but no new link can be written."""
     desktop = bed.desktop_dir()
-    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "restore-full", str(desktop)],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    mounted = subprocess.run(
+        ["mount", "-t", "tmpfs", "-o", "size=64k", "restore-full", str(desktop)],
+        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     if mounted.returncode != 0:
         pytest.skip(f"a file system cannot be mounted here (root with CAP_SYS_ADMIN): "
                     f"{mounted.stderr.decode(errors='replace').strip()}")
@@ -129,7 +130,8 @@ def test_an_old_link_survives_a_failed_save(bed, shell_object):
 
         assert run.returncode == 0
         assert sorted(p.name for p in desktop.iterdir()) == ["Viewer.lnk", "filler", "工具.lnk"]
-        assert all((desktop / name).read_bytes() == OLD_BYTES for name in ("工具.lnk", "Viewer.lnk"))
+        assert all((desktop / name).read_bytes() == OLD_BYTES
+                   for name in ("工具.lnk", "Viewer.lnk"))
     # It was a save that failed, through the shell object where it was there.
     saves = [c.saved for c in run.shortcuts]
     assert saves == ([True, True] if shell_object.way == "available" else [])
@@ -169,8 +171,8 @@ def write_both(bed, probes, name, options, icon):
     (r"D:\Apps\tool.exe,2", 1, "", "", "", (r"D:\Apps\tool.exe", 2), 0),
     (r"D:\Apps\tool.ico", 3, "工具说明", "Ctrl+Alt+T", QUOTED, (r"D:\Apps\tool.ico", 0), 0x0654),
     # An ideographic space (what a Chinese input method types) before the index.
-    ("D:\\Apps\\tool.dll,\u3000-104", 7, "a \"quoted\" one", "shift+F5", "/x", (r"D:\Apps\tool.dll", -104),
-     0x0174),
+    ("D:\\Apps\\tool.dll,\u3000-104", 7, "a \"quoted\" one", "shift+F5", "/x",
+     (r"D:\Apps\tool.dll", -104), 0x0174),
     ("", 0, "", "Alt+Enter", "参数 \"带 空格\"", (None, 0), 0),
 ])
 def test_both_writers_store_the_same_link(bed, probes, icon, style, description, hotkey,
