@@ -31,6 +31,7 @@ MARKER = ".winebed-ready"        # Wine version and SETUP the prefix was made wi
 SETUP = 2                        # raise when _create changes: remakes prefixes
 VERSION_FILE = ".winebed-version"  # Windows version last set through us
 SETTINGS_FILE = ".winebed-settings"  # user settings a test made and has not undone
+REMOVED_KEY_FILE = "winebed-removed-key.reg"  # in drive_c: a machine key a test took away
 DEVNULL = subprocess.DEVNULL
 # A 32-bit program's system folder (C:\windows\system32) is this one.
 SYSTEM_RUNDLL32 = ("windows", "syswow64", "rundll32.exe")
@@ -340,13 +341,33 @@ class Prefix:
             self._tool("wine", "reg", "delete", rf"HKCU\{key}", "/v", name, "/f", check=False)
         mark.unlink()
 
+    @contextlib.contextmanager
+    def machine_key_removed(self, key):
+        """Deletes a key of HKLM, as 32-bit programs see it, for the length of
+        the block, and puts it back from an export made first;
+        the next reset puts it back should the block never end."""
+        self._put_removed_key_back()
+        self._tool("wine", "reg", "export", key, rf"C:\{REMOVED_KEY_FILE}", "/reg:32", "/y")
+        try:
+            self._tool("wine", "reg", "delete", key, "/reg:32", "/f")
+            yield
+        finally:
+            self._put_removed_key_back()
+
+    def _put_removed_key_back(self):
+        export = self.drive_c() / REMOVED_KEY_FILE
+        if export.exists():
+            self._tool("wine", "reg", "import", rf"C:\{REMOVED_KEY_FILE}", "/reg:32")
+            export.unlink()
+
     def reset(self):
         """Back to a new test's state: drive c: only, empty desktops, an
         empty Startup folder and nothing in the Start menu's Programs but
         what a new prefix has there, win10, no user settings left by a
-        test, Wine's own rundll32.exe. (The rest of the registry and of
-        drive_c is left as it is.)"""
+        test, no machine key taken away, Wine's own rundll32.exe. (The rest
+        of the registry and of drive_c is left as it is.)"""
         self._undo_user_settings()
+        self._put_removed_key_back()
         self._put_back_rundll32()
         for link in self._drive_links():
             if link.name != "c:":

@@ -11,6 +11,7 @@
 #include "config_tool/section_check.h"
 #include "rules/config_keys.h"
 #include "shell/path_parts.h"
+#include "shell/shortcut_writer.h"
 
 namespace {
 
@@ -334,6 +335,24 @@ void PrintSectionJson(const SectionCheck& section)
     Print(line + "}\n");
 }
 
+const char* WriterCode(ShortcutWriterKind writer)
+{
+    return writer == ShortcutWriterKind::ShellObject ? "shell_object" : "shell_link";
+}
+
+// Which object will write the links: the fallback still makes them, so it is
+// told but leaves the exit code alone.
+void PrintWriterText(ShortcutWriterKind writer)
+{
+    if (writer == ShortcutWriterKind::ShellObject) {
+        PrintLine("写快捷方式用：脚本宿主的 WshShell 对象（wshom.ocx）");
+        return;
+    }
+    PrintLine("写快捷方式用：系统自己的快捷方式对象（IShellLinkW）");
+    PrintLine("警告：这台电脑上建不了脚本宿主的 WshShell 对象（wshom.ocx 没有注册，或者读不了），"
+              "Restore.exe 会改用系统自己的快捷方式对象，建出同样的快捷方式");
+}
+
 void PrintSummaryJson(const ConfigCheck& config, const Totals& totals)
 {
     std::string line = "{\"summary\": {\"sections\": " + std::to_string(totals.sections);
@@ -344,6 +363,7 @@ void PrintSummaryJson(const ConfigCheck& config, const Totals& totals)
     line += ", \"config\": " + JsonText(config.configPath);
     line += ", \"encoding\": \"" + std::string(EncodingCode(config.encoding)) + "\"";
     line += ", \"file_warnings\": " + WarningCodes(config.fileWarnings);
+    line += ", \"writer\": \"" + std::string(WriterCode(WriterThisMachineUses())) + "\"";
     Print(line + "}}\n");
 }
 
@@ -359,6 +379,7 @@ void PrintText(const ConfigCheck& config, const Totals& totals)
               std::to_string(totals.links) + " 个快捷方式，" + std::to_string(totals.notFound) +
               " 节找不到目标，" + std::to_string(totals.noLink) + " 节找到目标但不建快捷方式，" +
               std::to_string(totals.warnings) + " 条警告。");
+    PrintWriterText(WriterThisMachineUses());
 }
 
 // Restore.exe writes its log beside itself, which is where config.ini is;

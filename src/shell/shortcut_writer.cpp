@@ -11,16 +11,27 @@
 #include "base/win_handles.h"
 #include "shell/path_parts.h"
 #include "shell/set_aside_link.h"
+#include "shell/shell_link_writer.h"
 #include "shell/special_folder.h"
 
 namespace {
+
+// The script host's shell object, made the one way both the writer and the
+// question which writer a machine uses make it.
+bool CreateShellObject(AutomationObject& shell)
+{
+    return shell.CreateFromClass("WshShell", "wshom.ocx");
+}
 
 // Builds the link from a fresh shortcut object and saves it; true when saved.
 bool SaveShortcut(const ShortcutPlan& plan)
 {
     ComScope com;
     AutomationObject shell;
-    if (!shell.CreateFromClass("WshShell", "wshom.ocx")) return false;
+    // Hardened machines unregister the script host's objects, and the script
+    // host itself is on its way out of Windows: the shell's own link object
+    // makes the same link there.
+    if (!CreateShellObject(shell)) return SaveThroughShellLink(plan);
     AutomationObject shortcut = shell.CallMethod("CreateShortcut", {plan.linkPath});
     shell.Release();
     if (shortcut.IsEmpty()) return false;
@@ -138,6 +149,14 @@ bool WriteShortcut(const ShortcutPlan& plan)
     if (!SaveShortcut(plan)) return false;
     oldLink.Discard();
     return true;
+}
+
+ShortcutWriterKind WriterThisMachineUses()
+{
+    ComScope com;
+    AutomationObject shell;
+    return CreateShellObject(shell) ? ShortcutWriterKind::ShellObject
+                                    : ShortcutWriterKind::ShellLink;
 }
 
 std::string LinkPathFor(const std::string& linkName)

@@ -1,5 +1,6 @@
 // Writes shell shortcuts (.lnk) into the current user's desktop directory
-// through the Windows Script Host shell object.
+// through the Windows Script Host shell object, or, where that object cannot
+// be created, through the shell's own link object.
 #pragma once
 
 #include <optional>
@@ -68,6 +69,16 @@ enum class LinkRefusal {
 };
 
 LinkRefusal PredictLinkRefusal(const ShortcutPlan& plan);
+
+// How WriteShortcut writes its links on this machine.
+enum class ShortcutWriterKind {
+    ShellObject,  // the script host's shell object ("WshShell" from "wshom.ocx")
+    ShellLink,    // it cannot be created: the shell's link object (IShellLinkW)
+};
+
+// Tries to create the shell object as the writer does, and lets it go at
+// once: no link is written.
+ShortcutWriterKind WriterThisMachineUses();
 
 // The full path of the .lnk file that WriteShortcut makes for a link name:
 // LinkPathIn the desktop directory.

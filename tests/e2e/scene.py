@@ -11,10 +11,11 @@ the run left behind read back (links, log, recorder file).
 import json
 import re
 import stat
+import struct
 import subprocess
 import time
 from dataclasses import dataclass, field
-from pathlib import PureWindowsPath
+from pathlib import Path, PureWindowsPath
 
 import pylnk
 import pytest
@@ -125,6 +126,17 @@ class Link:
     arguments: str
     show: int
     icon: str
+    icon_index: int
+    description: str
+    hotkey: int
+
+
+# The fixed header of every .lnk: icon index, show command and hotkey at
+# these offsets. Debian's liblnk (20181227) reports 0 for the show command
+# and the hotkey whatever the file holds, and the index unsigned, so these
+# three are read from the header here.
+_HEADER_FIELDS = struct.Struct("<iIH")
+_HEADER_FIELDS_AT = 0x38
 
 
 def read_link(path):
@@ -132,8 +144,10 @@ def read_link(path):
     f.set_ascii_codepage("cp936")
     f.open(str(path))
     try:
-        return Link(f.local_path, f.working_directory, f.command_line_arguments,
-                    f.show_window_value, f.icon_location)
+        index, show, hotkey = _HEADER_FIELDS.unpack_from(Path(path).read_bytes(),
+                                                         _HEADER_FIELDS_AT)
+        return Link(f.local_path, f.working_directory, f.command_line_arguments, show,
+                    f.icon_location, index, f.description, hotkey)
     finally:
         f.close()
 

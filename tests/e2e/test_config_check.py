@@ -86,7 +86,7 @@ def test_every_outcome_and_warning_is_predicted_and_then_made(scene):
     assert check.sections[12]["name"] == "Tool"      # the first [link] read again
     assert check.summary == {"sections": 21, "links": 14, "not_found": 1, "no_link": 6,
                              "warnings": sum(len(w) for *_, w in SECTIONS), "config": r"D:\Tools\config.ini",
-                             "encoding": "gbk", "file_warnings": []}
+                             "encoding": "gbk", "file_warnings": [], "writer": "shell_object"}
 
 
 def test_the_text_report_names_each_decision(scene):
@@ -103,8 +103,10 @@ def test_the_text_report_names_each_decision(scene):
                  f"目标：{TOOL}", "起始位置：E:\\Apps\\",
                  f"图标：{ICON}", "找不到目标", r"      E:\Nowhere\n.exe",
                  "快捷方式文件叫“Foo 2.lnk”",
-                 "合计：3 节，将建 2 个快捷方式，1 节找不到目标，0 节找到目标但不建快捷方式，1 条警告。"]:
+                 "合计：3 节，将建 2 个快捷方式，1 节找不到目标，0 节找到目标但不建快捷方式，1 条警告。",
+                 "写快捷方式用：脚本宿主的 WshShell 对象（wshom.ocx）"]:
         assert line in text, line
+    assert "警告：这台电脑上建不了" not in text
 
 
 UNICODE_TEXT = f"[一]\r\n名称=工具\r\n路径={TOOL}\r\n"

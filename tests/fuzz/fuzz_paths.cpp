@@ -1,6 +1,11 @@
-// Moving a path or an icon to another drive, and a target's folder.
+// Moving a path or an icon to another drive, a target's folder, and an icon
+// location or hotkey read for the shell's link object.
+#include <climits>
+#include <cstdlib>
+
 #include "rules/drive_paths.h"
 #include "fuzz_input.h"
+#include "shell/link_fields.h"
 #include "shell/path_parts.h"
 
 namespace {
@@ -46,6 +51,46 @@ void CheckParentDirectory(std::string_view path)
     FUZZ_CHECK(ParentDirectoryOf(path) == expected);
 }
 
+// Each byte as one UTF-16 unit: every unit below 0x100 can turn up.
+std::wstring Widened(std::string_view bytes)
+{
+    std::wstring wide;
+    for (const char c : bytes) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return wide;
+}
+
+void CheckIconLocation(std::string_view bytes)
+{
+    // The path is everything before the last comma, the index what the C
+    // library reads as a decimal number after it, kept within int. (No
+    // ideographic space can come from bytes, the one blank the library
+    // would not skip.)
+    const std::wstring location = Widened(bytes);
+    const IconLocationParts parts = SplitIconLocation(location);
+    const std::size_t comma = bytes.rfind(',');
+    if (comma == std::string_view::npos) {
+        FUZZ_CHECK(parts.path == location && parts.index == 0);
+        return;
+    }
+    FUZZ_CHECK(parts.path == location.substr(0, comma));
+    const std::string after(bytes.substr(comma + 1));
+    long long expected = std::strtoll(after.c_str(), nullptr, 10);
+    if (expected > INT_MAX) expected = INT_MAX;
+    if (expected < INT_MIN) expected = INT_MIN;
+    FUZZ_CHECK(parts.index == expected);
+}
+
+void CheckHotkey(std::string_view hotkey)
+{
+    // No hotkey, or modifiers among the four and a letter, digit or F1-F24.
+    const unsigned code = HotkeyCode(Widened(hotkey));
+    if (code == 0) return;
+    const unsigned key = code & 0xFF;
+    FUZZ_CHECK((code >> 8) <= 0x0F);
+    FUZZ_CHECK((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') ||
+               (key >= 0x70 && key <= 0x87));
+}
+
 }  // namespace
 
 // The new drive letter, the drive text, then the path.
@@ -58,5 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckDriveRewrites(drive, path, letter);
     CheckParentDirectory(path);
+    CheckIconLocation(path);
+    CheckHotkey(path);
     return 0;
 }

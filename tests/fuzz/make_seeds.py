@@ -65,6 +65,8 @@ SEED_SETS = {
         "lead_at_end": paths_seed("D", b"", b"D:\\a\\" + LEAD_AT_END),
         "short": paths_seed("Z", b"Z:", b"E:"),
         "chinese_first": paths_seed("D", b"D:", CHINESE + b"\\x"),
+        "icon_index": paths_seed("D", b"D:", b"D:\\My,Icons\\tool.dll, -104"),
+        "hotkey": paths_seed("D", b"", b"Ctrl + alt+F12"),
     },
     "fuzz_profile_text": {
         "empty": b"",

@@ -1,7 +1,10 @@
 // Makes one desktop shortcut through the product's shortcut writer and prints
 // what it answered ("true" or "false").
-//   writer_probe [--shell-refusing <member>] <link name> <target path> [icon]
-// Without an icon the writer chooses one of its own.
+//   writer_probe [--shell-refusing <member>] [--arguments <text>]
+//                [--window-style <number>] [--description <text>]
+//                [--hotkey <text>] <link name> <target path> [icon]
+// Without an icon the writer chooses one of its own; a value not given is
+// left to the writer too.
 //
 // With --shell-refusing the shell object is one of the probe's own: a type
 // library named wshom.ocx, written beside the probe and so found before the
@@ -79,16 +82,32 @@ int main(int argc, char** argv)
     InitTextCodePage();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::shared_ptr<FakeRecord> record;
-    if (args.size() >= 2 && args[0] == "--shell-refusing") {
-        record = std::make_shared<FakeRecord>();
-        if (ServeFakeShell(TextToWide(args[1]), record) == 0) return 3;
+    std::optional<std::string> arguments, description, hotkey;
+    std::optional<int> windowStyle;
+    while (args.size() >= 2 && args[0].rfind("--", 0) == 0) {
+        const std::string option = args[0], value = args[1];
         args.erase(args.begin(), args.begin() + 2);
+        if (option == "--shell-refusing") {
+            record = std::make_shared<FakeRecord>();
+            if (ServeFakeShell(TextToWide(value), record) == 0) return 3;
+        } else if (option == "--arguments") {
+            arguments = value;
+        } else if (option == "--window-style") {
+            windowStyle = std::stoi(value);
+        } else if (option == "--description") {
+            description = value;
+        } else if (option == "--hotkey") {
+            hotkey = value;
+        } else {
+            return 2;
+        }
     }
     if (args.size() < 2) return 2;
 
     const std::optional<std::string> icon =
         args.size() > 2 ? std::optional<std::string>(args[2]) : std::nullopt;
-    const bool written = WriteShortcut(args[0], args[1], std::nullopt, icon);
+    const bool written =
+        WriteShortcut(args[0], args[1], arguments, icon, windowStyle, description, hotkey);
     std::printf("%s\n", written ? "true" : "false");
     if (record) {
         for (const std::string& call : *record) std::printf("%s\n", call.c_str());
