@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/startup.h"
+#include "base/program_path.h"
 #include "base/win_handles.h"
 
 namespace {
