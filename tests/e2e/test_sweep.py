@@ -15,12 +15,15 @@ from programs import built, gbk, helper, place
 from scene import read_link
 
 REPORT_CAPTION = gbk("程序出现了故障，请联系技术支持")
+# The mechanism's own box: a fault before the program's handler is in.
+MECHANISM_CAPTION = gbk("运行时错误")
 STAMP = rb"\d\d-\d\d-\d\d \d\d:\d\d:\d\d"
 # One daily-log record: the extended header, " : " and a message, no break inside.
 DAILY_RECORD = re.compile(STAMP + rb" \[F\] [^\r\n]+ \[V\] [^\r\n]* \[M\] \w* \[P\] \d+ : ([^\r\n]*)")
-# One error-log record: the header, then the report with its own line breaks.
-ERROR_RECORD = re.compile(STAMP + rb" \[F\] [^\r\n]+ \[P\] \d+ : ErrorCode:  -?\d+\r\n"
-                          rb"ErrorNote:  [^\r\n]*\r\n.*?\r\n\r\n\r\n", re.S)
+# One error-log record: the header (the short one before the job sets its
+# options), then the report with its own line breaks.
+ERROR_RECORD = re.compile(STAMP + rb"(?: \[F\] [^\r\n]+ \[P\] \d+ :| \[PID\] \d+) ErrorCode:  -?\d+"
+                          rb"\r\nErrorNote:  [^\r\n]*\r\n.*?\r\n\r\n\r\n", re.S)
 
 
 def sweep_program(name):
@@ -56,7 +59,8 @@ def read_record(path):
 
 class Sweep:
     """Runs one sweep program of a scene: `reset` lays the scene out again
-    before each run, `check(run, record)` lists what a run broke."""
+    before each run, `check(run, record, point)` lists what a run broke
+    (`point`: the number and name of the call failed, None for none)."""
 
     def __init__(self, bed, exe_win, args, folder, reset, check):
         self.bed, self.exe_win, self.args = bed, exe_win, args
@@ -73,14 +77,14 @@ class Sweep:
     def count(self):
         run, record = self.run("count")
         assert record is not None and record.exit is not None, run.stderr[-2000:]
-        assert self.check(run, record) == [], "the run without failures already breaks"
+        assert self.check(run, record, None) == [], "the run without failures already breaks"
         return record
 
-    def every_point(self, kind, calls):
-        """Fails (or faults at) each call in turn -> the problems found, one
-        line each, naming the call."""
+    def every_point(self, kind, points):
+        """Fails (or faults at) each call of `points` ((number, name)) in
+        turn -> the problems found, one line each, naming the call."""
         problems = []
-        for k, name in enumerate(calls, 1):
+        for k, name in points:
             run, record = self.run(f"{kind}:{k}")
             found = []
             if record is None or record.exit is None:
@@ -88,7 +92,7 @@ class Sweep:
             elif record.injected != k:
                 found = [f"never reached call {k} ({len(record.calls)} calls)"]
             else:
-                found = self.check(run, record)
+                found = self.check(run, record, (k, name))
             problems += [f"{kind} at call {k} ({name}): {p}" for p in found]
         return problems
 
@@ -101,9 +105,10 @@ def whole_daily_log(data):
             if not DAILY_RECORD.fullmatch(line)]
 
 
-def answer_problems(run, record, error_before, error_after):
+def answer_problems(run, record, error_before, error_after, handler_in):
     """Exit code 0 with no box and no report, or -1 with one report in the
-    error log and one box."""
+    error log and one box; before the program's handler is in (`handler_in`
+    false), the mechanism's own box and no report."""
     new = error_after[len(error_before):]
     if not error_after.startswith(error_before):
         return ["the error log lost bytes"]
@@ -117,10 +122,13 @@ def answer_problems(run, record, error_before, error_after):
     if run.returncode != 255 or record.exit != -1:
         return [f"exit code {run.returncode} (record {record.exit})"]
     problems = []
-    if [caption for caption, _ in record.boxes] != [REPORT_CAPTION]:
-        problems.append(f"boxes {record.boxes}, not the report's one")
-    if not ERROR_RECORD.fullmatch(new):
+    caption = REPORT_CAPTION if handler_in else MECHANISM_CAPTION
+    if [c for c, _ in record.boxes] != [caption]:
+        problems.append(f"boxes {record.boxes}, not one {caption.decode('gbk')}")
+    if handler_in and not ERROR_RECORD.fullmatch(new):
         problems.append(f"error log grew by {new[:200]!r}, not one whole report")
+    if not handler_in and new:
+        problems.append(f"error log grew by {new[:200]!r} before the handler was in")
     return problems
 
 
@@ -169,16 +177,22 @@ def restore_sweep(bed):
         (desktop / "One.lnk").write_bytes(old_link)
         state["error"] = error_log.read_bytes() if error_log.exists() else b""
 
-    def links_problems():
+    def links_problems(point):
         problems = []
         names = sorted(p.name for p in desktop.iterdir())
-        extra = [n for n in names if n not in PLANNED]
+        planned = dict(PLANNED)
+        # A value that cannot be read comes back empty, as a missing key
+        # does (the profile routines do not tell the two apart): with its
+        # 名称 unread, a section makes ".lnk".
+        if point is not None and point[1] == "GetPrivateProfileStringA":
+            planned[".lnk"] = None
+        extra = [n for n in names if n not in planned]
         if extra:
             problems.append(f"left on the desktop: {extra}")
         if "One.lnk" not in names:
             problems.append("One.lnk is gone")
         for name in names:
-            if name not in PLANNED:
+            if name not in planned:
                 continue
             data = (desktop / name).read_bytes()
             if name == "One.lnk" and data == old_link:
@@ -188,30 +202,96 @@ def restore_sweep(bed):
             except OSError as e:
                 problems.append(f"{name} is torn ({e})")
                 continue
-            if target != PLANNED[name]:
+            if target != planned[name] and (planned[name] or target not in PLANNED.values()):
                 problems.append(f"{name} points at {target!r}")
         return problems
 
-    def check(run, record):
+    def check(run, record, point):
         daily = b"".join(p.read_bytes() for p in folder.glob("sweep_restore_*.log"))
         error_after = error_log.read_bytes() if error_log.exists() else b""
-        return (links_problems() + whole_daily_log(daily) +
-                answer_problems(run, record, state["error"], error_after))
+        # The handler goes in just before the program's window is made.
+        if point is None:
+            state["handler_from"] = record.calls.index("RegisterClassA") + 1
+        handler_in = point is None or point[0] >= state["handler_from"]
+        return (links_problems(point) + whole_daily_log(daily) +
+                answer_problems(run, record, state["error"], error_after, handler_in))
 
     return Sweep(bed, exe, [], folder, reset, check)
 
 
-@pytest.fixture(scope="module")
-def restore_calls():
-    """The failable calls of the scene, counted once for both passes."""
-    return {}
+# --- RestoreConfig.exe capture -----------------------------------------------
+
+CONFIG_FOLDER = r"D:\Conf"
+# UTF-8, so that capture's read-back goes through the program's UTF-16 copy
+# in the temporary folder as well.
+OLD_CONFIG = "[记事本]\r\n名称=记事本\r\n路径=E:\\Apps\\one.exe\r\n".encode("utf-8")
+CAPTURED_LINKS = [("记事本.lnk", r"E:\Apps\one.exe"),      # config.ini makes it already
+                  ("Tool.lnk", r"E:\Apps\two.exe"), ("工具.lnk", r"E:\Apps\三.exe")]
+ADDED = gbk("合计：添加 2 节")
+UNCHANGED = gbk("没有改动")
+
+
+@pytest.fixture
+def capture_sweep(bed):
+    bed.drive("D")
+    e = bed.drive("E")
+    (e / "Apps").mkdir()
+    for _, target in CAPTURED_LINKS:
+        bed.unix_path(target).write_bytes(b"MZ")
+    exe = bed.put(sweep_program("sweep_config.exe"), CONFIG_FOLDER)
+    folder = bed.unix_path(CONFIG_FOLDER)
+    desktop = bed.win_path(bed.desktop_dir())
+    make_links(bed, [(f"{desktop}\\{name}", target, r"E:\Apps") for name, target in CAPTURED_LINKS])
+    config = folder / "config.ini"
+    temp = bed.temp_dir()
+    expected = {"after": None}
+    own_files = {"config.ini", exe.split("\\")[-1], "sweep-record.txt"}
+
+    def reset():
+        config.write_bytes(OLD_CONFIG)
+
+    def check(run, record, point):
+        now = config.read_bytes()
+        if expected["after"] is None:       # the run without failures
+            if run.returncode == 0 and now.startswith(OLD_CONFIG) and ADDED in run.stdout:
+                expected["after"] = now
+            else:
+                return [f"capture gave {run.returncode}: {run.stdout[-300:]!r}"]
+        problems = []
+        if now not in (OLD_CONFIG, expected["after"]):
+            problems.append(f"config.ini is neither old nor old plus the new sections: {now!r}")
+        if run.returncode in (0, 1) and now != expected["after"]:
+            problems.append(f"exit {run.returncode}, but config.ini has not the new sections")
+        if run.returncode == 2 and now != OLD_CONFIG:
+            problems.append("exit 2, but config.ini changed")
+        if run.returncode not in (0, 1, 2, 255):
+            problems.append(f"exit code {run.returncode}")
+        if ADDED in run.stdout and now != expected["after"]:
+            problems.append("it says the sections were added, but they are not")
+        if UNCHANGED in run.stderr and now != OLD_CONFIG:
+            problems.append("it says config.ini is unchanged, but it changed")
+        if record.boxes:
+            problems.append(f"boxes {record.boxes}")
+        left = sorted(p.name for p in folder.iterdir() if p.name not in own_files)
+        left += sorted(p.name for p in temp.iterdir() if p.name.startswith("Restore-config-"))
+        if left:
+            problems.append(f"left behind: {left}")
+            for name in left:
+                (folder / name).unlink(missing_ok=True)
+                (temp / name).unlink(missing_ok=True)
+        return problems
+
+    return Sweep(bed, exe, ["capture"], folder, reset, check)
 
 
 @pytest.mark.parametrize("kind", ["fail", "fault"])
-def test_restore_keeps_every_link_and_record_whole_at_every_point(restore_sweep, restore_calls,
-                                                                  kind):
-    if "calls" not in restore_calls:
-        restore_calls["calls"] = restore_sweep.count().calls
-    calls = restore_calls["calls"]
-    problems = restore_sweep.every_point(kind, calls)
-    assert not problems, f"{len(problems)} of {len(calls)} points:\n" + "\n".join(problems[:60])
+@pytest.mark.parametrize("scene", ["restore_sweep", "capture_sweep"])
+def test_every_point_leaves_the_users_files_whole(request, scene, kind):
+    sweep = request.getfixturevalue(scene)
+    calls = sweep.count().calls
+    # A failed allocation is already a run-time fault raised at that point,
+    # so the fault pass skips them.
+    points = [(k, name) for k, name in enumerate(calls, 1)
+              if kind == "fail" or name != "malloc"]
+    problems = sweep.every_point(kind, points)
+    assert not problems, f"{len(problems)} of {len(points)} points:\n" + "\n".join(problems[:60])
