@@ -227,8 +227,21 @@ CONFIG_FOLDER = r"D:\Conf"
 OLD_CONFIG = "[记事本]\r\n名称=记事本\r\n路径=E:\\Apps\\one.exe\r\n".encode("utf-8")
 CAPTURED_LINKS = [("记事本.lnk", r"E:\Apps\one.exe"),      # config.ini makes it already
                   ("Tool.lnk", r"E:\Apps\two.exe"), ("工具.lnk", r"E:\Apps\三.exe")]
-ADDED = gbk("合计：添加 2 节")
+SUMMARY = re.compile(gbk("合计：添加 ") + rb"(\d+)" + gbk(" 节"))
+ADDED_SECTION = re.compile(gbk("添加 ") + rb"\[(.+?)\]" + gbk("："))
 UNCHANGED = gbk("没有改动")
+FAULT_TEXT = re.compile(rb"\r\n-?\d+, -?\d+")
+
+
+def sections_appended(after):
+    """The sections capture appended, by header (UTF-8 bytes) -> each with
+    the line break before it; None when what follows the old bytes is not
+    sections."""
+    chunks = [c for c in re.split(rb"(?=\r\n\[)", after[len(OLD_CONFIG):]) if c]
+    headers = [re.match(rb"\r\n\[(.*?)\]\r\n", c) for c in chunks]
+    if not all(headers):
+        return None
+    return {h.group(1): c for h, c in zip(headers, chunks)}
 
 
 @pytest.fixture
@@ -244,36 +257,60 @@ def capture_sweep(bed):
     make_links(bed, [(f"{desktop}\\{name}", target, r"E:\Apps") for name, target in CAPTURED_LINKS])
     config = folder / "config.ini"
     temp = bed.temp_dir()
-    expected = {"after": None}
+    state = {}
     own_files = {"config.ini", exe.split("\\")[-1], "sweep-record.txt"}
 
     def reset():
         config.write_bytes(OLD_CONFIG)
 
+    def answer_problems(run, record, point, now):
+        """What capture said (exit code, summary, the sections it names)
+        against config.ini as it is."""
+        added = sections_appended(now) if now.startswith(OLD_CONFIG) else None
+        if added is None or any(state["sections"].get(name) != chunk
+                                for name, chunk in added.items()):
+            return [f"config.ini is neither old nor old plus new sections: {now!r}"]
+        summary = SUMMARY.search(run.stdout)
+        # A line of the report may be lost (its write failed), never a
+        # wrong one.
+        named = {n.decode("gbk").encode("utf-8") for n in ADDED_SECTION.findall(run.stdout)}
+        if (summary and int(summary.group(1)) != len(added)) or not named <= set(added):
+            return [f"it says it added {summary and summary.group(1)} {named}, "
+                    f"but config.ini has {list(added)}"]
+        if not summary and now not in (OLD_CONFIG, state["after"]):
+            return [f"no summary, and config.ini has {list(added)}"]
+        if run.returncode == 2 or UNCHANGED in run.stderr:
+            return [] if now == OLD_CONFIG else ["it says config.ini is unchanged, but it changed"]
+        if run.returncode in (0, 1):
+            return [] if summary or now == state["after"] else ["no summary, no new sections"]
+        if run.returncode != 255 or record.exit != -1:
+            return [f"exit code {run.returncode} (record {record.exit})"]
+        # A fault is told once: on the error stream once the handler is in,
+        # before that (while the program records its path) in the
+        # mechanism's own box.
+        boxes = [c for c, _ in record.boxes]
+        if not (boxes == [] and FAULT_TEXT.search(run.stderr) or boxes == [MECHANISM_CAPTION]):
+            return [f"a fault told by boxes {record.boxes} and {run.stderr[-200:]!r}"]
+        return []
+
     def check(run, record, point):
         now = config.read_bytes()
-        if expected["after"] is None:       # the run without failures
-            if run.returncode == 0 and now.startswith(OLD_CONFIG) and ADDED in run.stdout:
-                expected["after"] = now
-            else:
+        if point is None:       # the run without failures
+            if run.returncode != 0 or not now.startswith(OLD_CONFIG) or not SUMMARY.search(run.stdout):
                 return [f"capture gave {run.returncode}: {run.stdout[-300:]!r}"]
-        problems = []
-        if now not in (OLD_CONFIG, expected["after"]):
-            problems.append(f"config.ini is neither old nor old plus the new sections: {now!r}")
-        if run.returncode in (0, 1) and now != expected["after"]:
-            problems.append(f"exit {run.returncode}, but config.ini has not the new sections")
-        if run.returncode == 2 and now != OLD_CONFIG:
-            problems.append("exit 2, but config.ini changed")
-        if run.returncode not in (0, 1, 2, 255):
-            problems.append(f"exit code {run.returncode}")
-        if ADDED in run.stdout and now != expected["after"]:
-            problems.append("it says the sections were added, but they are not")
-        if UNCHANGED in run.stderr and now != OLD_CONFIG:
-            problems.append("it says config.ini is unchanged, but it changed")
-        if record.boxes:
+            state["after"] = now
+            state["sections"] = sections_appended(now)
+        problems = answer_problems(run, record, point, now)
+        if point is None and record.boxes:
             problems.append(f"boxes {record.boxes}")
         left = sorted(p.name for p in folder.iterdir() if p.name not in own_files)
-        left += sorted(p.name for p in temp.iterdir() if p.name.startswith("Restore-config-"))
+        copies = sorted(p.name for p in temp.iterdir() if p.name.startswith("Restore-config-"))
+        # The copy a UTF-8 config.ini is read through stays in the temporary
+        # folder when its own delete fails.
+        if point is None or point[1] != "DeleteFileW":
+            left += copies
+        for name in copies:
+            (temp / name).unlink()
         if left:
             problems.append(f"left behind: {left}")
             for name in left:
