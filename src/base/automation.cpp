@@ -138,9 +138,12 @@ bool AutomationObject::Invoke(std::string_view name, WORD kind,
         StoreValue(arg, given.Get());
         VARIANT* target = values[--slot].Get();
         VARTYPE declared = DeclaredParameterType(info.Get(), id, kind, index++);
-        if (declared == VT_EMPTY || declared == given.Get()->vt ||
-            FAILED(::VariantChangeType(target, given.Get(), 0, declared))) {
-            ::VariantCopy(target, given.Get());
+        // An argument that cannot be handed over as given (its copy ran out
+        // of memory) fails the call: the member must never see it empty.
+        if ((declared == VT_EMPTY || declared == given.Get()->vt ||
+             FAILED(::VariantChangeType(target, given.Get(), 0, declared))) &&
+            FAILED(::VariantCopy(target, given.Get()))) {
+            return false;
         }
     }
     std::vector<VARIANT> raw;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "base/fault.h"
+
 std::wstring TextToWide(std::string_view text, UINT codePage)
 {
     if (text.empty()) return {};
@@ -18,7 +20,11 @@ std::wstring TextToWide(std::string_view text, UINT codePage)
 Bstr TextToBstr(std::string_view text)
 {
     std::wstring wide = TextToWide(text);
-    return Bstr(::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())));
+    Bstr bstr(::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())));
+    // A null string would reach the member as an empty value: a link whose
+    // target is lost would be saved over the old one.
+    if (!bstr) RaiseAllocationFault((wide.size() + 1) * sizeof(wchar_t) + sizeof(UINT));
+    return bstr;
 }
 
 std::string WideToText(const wchar_t* wide, UINT codePage)

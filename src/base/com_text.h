@@ -11,7 +11,8 @@
 std::wstring TextToWide(std::string_view text, UINT codePage = CP_ACP);
 
 // An empty text becomes an allocated empty BSTR, never a null one: COM treats
-// the two alike, and some automation servers crash on a null string.
+// the two alike, and some automation servers crash on a null string. Memory
+// running out is the allocation fault, as for every allocation.
 Bstr TextToBstr(std::string_view text);
 
 // Converts up to the first zero unit; a code page that cannot convert gives

@@ -7,6 +7,7 @@
 // ran out, even while the handler reports an earlier one, is still shown.
 #pragma once
 
+#include <cstddef>
 #include <source_location>
 #include <string_view>
 
@@ -29,6 +30,11 @@ void SetRuntimeErrorHandler(RuntimeErrorHandler handler);
 [[noreturn]] void RaisePlatformFault(std::string_view message);
 
 [[noreturn]] void RaiseWindowFault(int windowId, std::string_view windowName);
+
+// Memory ran out for an allocation of `size` bytes: the reserve kept for
+// reporting is given back and the fault raised. Every allocation of the
+// program ends here when it fails, whoever's allocator it went to.
+[[noreturn]] void RaiseAllocationFault(std::size_t size);
 
 // Platform services the mechanism needs; each build supplies them. Showing
 // the box must not allocate: it may report that memory ran out.

@@ -25,14 +25,19 @@ void* Allocate(std::size_t size)
 {
     void* p = std::malloc(size == 0 ? 1 : size);
     if (p != nullptr) return p;
+    RaiseAllocationFault(size);
+}
+
+}  // namespace
+
+void RaiseAllocationFault(std::size_t size)
+{
     ReleaseReserve();
     // On the stack: composing the message must not allocate either.
     char message[64];
     std::snprintf(message, sizeof message, "分配 %zu 字节内存失败!", size);
     RaisePlatformFault(message);
 }
-
-}  // namespace
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/com_text.h"
+#include "base/fault_undo.h"
 #include "base/program_path.h"
 #include "base/routine_ids.h"
 #include "base/text.h"
@@ -103,8 +104,12 @@ ReadResult ReadConfig(const std::string& configPath, ConfigState& state)
         return ReadResult::Refused;
     }
     char chunk[1 << 16];
-    DWORD read = 0;
-    while (::ReadFile(file.Get(), chunk, sizeof chunk, &read, nullptr) && read > 0) {
+    for (;;) {
+        DWORD read = 0;
+        // A read that fails part-way must not pass for a shorter file: its
+        // bytes are what the new config.ini starts with.
+        if (!::ReadFile(file.Get(), chunk, sizeof chunk, &read, nullptr)) return ReadResult::Refused;
+        if (read == 0) break;
         state.bytes.append(chunk, read);
     }
     state.exists = true;
@@ -124,9 +129,17 @@ std::vector<std::string> LinkPathsOf(const ShortcutEntry& entry)
     return paths;
 }
 
-void LearnSections(const std::string& configPath, ConfigState& state)
+bool IsUtf8(ConfigEncoding encoding)
 {
-    const ConfigFile config(configPath);
+    return encoding == ConfigEncoding::Utf8 || encoding == ConfigEncoding::Utf8Bom;
+}
+
+// False when config.ini cannot be read the way Restore.exe reads it: a UTF-8
+// file whose UTF-16 copy could not be made would be read as ANSI, and what
+// it already makes would go unseen.
+bool LearnSections(const ConfigFile& config, ConfigState& state)
+{
+    if (IsUtf8(state.encoding) && !config.ReadsCopy()) return false;
     const TextArray names = ReadSectionNames(config.ReadPath());
     for (int i = 1; i <= names.Count(); ++i) {
         const std::string& section = names.At(i, kRoutineCaptureDesktop);
@@ -135,6 +148,7 @@ void LearnSections(const std::string& configPath, ConfigState& state)
             state.links.push_back({linkPath, section});
         }
     }
+    return true;
 }
 
 // The entry a captured shortcut becomes, as Restore.exe would read it back.
@@ -368,8 +382,10 @@ std::string EncodingName(const ConfigState& state)
 
 bool WriteWhole(const std::string& path, const std::string& bytes)
 {
-    UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Shared for deleting alone: a fault that ends the program while the
+    // file is open must still be able to delete it.
+    UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return false;
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -383,10 +399,27 @@ bool WriteWhole(const std::string& path, const std::string& bytes)
     return ::FlushFileBuffers(file.Get()) != 0;
 }
 
-// Every new value must come back through the program's own reading.
-bool ReadsBack(const std::string& path, const std::vector<Outcome>& outcomes)
+// How many sections of the file make the link.
+int SectionsMaking(const std::vector<KnownLink>& links, const std::string& linkPath)
+{
+    int count = 0;
+    for (const KnownLink& link : links) {
+        if (text::EqualIgnoringAsciiCase(link.linkPath, linkPath)) ++count;
+    }
+    return count;
+}
+
+// Every new value must come back through the program's own reading, and
+// the whole file with it: every section known before and every new one,
+// each new link made by its own section alone. A read of config.ini that
+// failed unseen (the profile routines answer a failure as an empty file or
+// value) shows here as a file that does not add up.
+bool ReadsBack(const std::string& path, const ConfigState& state, const std::vector<Outcome>& outcomes)
 {
     const ConfigFile config(path);
+    ConfigState back;
+    back.encoding = state.encoding;
+    if (!LearnSections(config, back) || back.sections.size() != state.sections.size()) return false;
     for (const Outcome& outcome : outcomes) {
         const CapturedSection& s = outcome.section;
         if (s.section.empty()) continue;
@@ -396,9 +429,39 @@ bool ReadsBack(const std::string& path, const std::vector<Outcome>& outcomes)
             entry.StartMenuFolder != s.startMenuFolder) {
             return false;
         }
+        for (const std::string& linkPath : LinkPathsOf(entry)) {
+            if (SectionsMaking(back.links, linkPath) != 1) return false;
+        }
     }
     return true;
 }
+
+// The file the new config.ini is written to beside the old one: it goes on
+// every way out but the replace, a run-time fault's included.
+class FileBeside final : public FaultUndo {
+public:
+    explicit FileBeside(std::string path) : path_(std::move(path)) {}
+    FileBeside(const FileBeside&) = delete;
+    FileBeside& operator=(const FileBeside&) = delete;
+    ~FileBeside() { Remove(); }
+
+    const std::string& Path() const { return path_; }
+    // It has become config.ini.
+    void Replaced() { gone_ = true; }
+    void Undo() noexcept override { Remove(); }
+
+private:
+    // Gone only once deleted: a fault that comes before the delete deletes it.
+    void Remove() noexcept
+    {
+        if (gone_) return;
+        ::DeleteFileA(path_.c_str());
+        gone_ = true;
+    }
+
+    std::string path_;
+    bool gone_ = false;
+};
 
 // Old bytes and new sections into a file beside config.ini, read back, then
 // put in config.ini's place in one step: a failure anywhere leaves the old
@@ -412,23 +475,21 @@ bool AppendSections(const std::string& configPath, const ConfigState& state,
         if (!text.empty() || !state.bytes.empty()) text += "\r\n";
         text += SectionText(outcome.section);
     }
-    const std::string temp = configPath + ".capture-" + std::to_string(::GetCurrentProcessId());
-    if (!WriteWhole(temp, state.bytes + Encoded(text, state))) {
-        ::DeleteFileA(temp.c_str());
+    FileBeside temp(configPath + ".capture-" + std::to_string(::GetCurrentProcessId()));
+    if (!WriteWhole(temp.Path(), state.bytes + Encoded(text, state))) {
         why = "在 config.ini 旁边写不了临时文件";
         return false;
     }
-    if (!ReadsBack(temp, outcomes)) {
-        ::DeleteFileA(temp.c_str());
+    if (!ReadsBack(temp.Path(), state, outcomes)) {
         why = "写进去的值用 Restore.exe 的读法读回来不一样（这种编码它现在还读不了？）";
         return false;
     }
-    if (!::MoveFileExA(temp.c_str(), configPath.c_str(),
+    if (!::MoveFileExA(temp.Path().c_str(), configPath.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ::DeleteFileA(temp.c_str());
         why = "替换不了 config.ini";
         return false;
     }
+    temp.Replaced();
     return true;
 }
 
@@ -525,7 +586,7 @@ std::string PrepareConfig(const std::string& configPath, ConfigState& state)
     }
     state.encoding = DetectConfigEncoding(state.bytes);
     if (state.encoding == ConfigEncoding::Utf16Be) return "它是 UTF-16BE 编码，Restore.exe 读不了";
-    LearnSections(configPath, state);
+    if (!LearnSections(ConfigFile(configPath), state)) return "读不了它（临时文件夹不能用？）";
     return {};
 }
 

@@ -151,8 +151,9 @@ bool ConfigFile::TempCopy::Make(const std::wstring& path, const std::wstring& co
 void ConfigFile::TempCopy::Remove() noexcept
 {
     if (!made_) return;
-    made_ = false;
+    // Made until deleted: a fault that comes before the delete deletes it.
     ::DeleteFileW(path_.c_str());
+    made_ = false;
 }
 
 TextArray ReadSectionNames(const std::string& file)

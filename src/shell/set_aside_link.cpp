@@ -149,11 +149,27 @@ bool SetAsideLink::PutBack() noexcept
 void SetAsideLink::Discard()
 {
     if (asidePath_.empty()) return;
-    // No longer ours to put back, even if remembering it runs out of memory:
-    // the new link is saved.
-    std::string aside = std::move(asidePath_);
+    // No longer ours to put back: the new link is saved. A fault from here
+    // on deletes the old one instead, so that none is left beside the new.
+    replaced_ = true;
+    if (::DeleteFileA(asidePath_.c_str())) {
+        asidePath_.clear();
+        return;
+    }
+    // Remembered before it is forgotten here: should remembering run out of
+    // memory, the fault still deletes it.
+    g_leftovers.push_back({asidePath_, {}});
     asidePath_.clear();
-    if (!::DeleteFileA(aside.c_str())) g_leftovers.push_back({std::move(aside), {}});
+}
+
+void SetAsideLink::UndoOnFault() noexcept
+{
+    if (!replaced_) {
+        PutBack();
+        return;
+    }
+    if (!asidePath_.empty()) ::DeleteFileA(asidePath_.c_str());
+    asidePath_.clear();
 }
 
 void DeleteLeftoverOldLinks()

@@ -57,12 +57,13 @@ public:
     void Discard();
 
 private:
-    // Puts the old link back when a fault ends the run. It is made after the
-    // paths and goes before them, so it never sees them half made.
+    // Puts the old link back when a fault ends the run, or deletes it once
+    // the replacement is saved. It is made after the paths and goes before
+    // them, so it never sees them half made.
     class PutBackOnFault : public FaultUndo {
     public:
         explicit PutBackOnFault(SetAsideLink& owner) : owner_(owner) {}
-        void Undo() noexcept override { owner_.PutBack(); }
+        void Undo() noexcept override { owner_.UndoOnFault(); }
 
     private:
         SetAsideLink& owner_;
@@ -73,10 +74,12 @@ private:
     MoveResult MoveAsideAs(std::string aside);
     // True when the old link is back at its name (or nothing was set aside).
     bool PutBack() noexcept;
+    void UndoOnFault() noexcept;
 
     std::string linkPath_;
     std::string asidePath_;
     bool ready_ = true;
+    bool replaced_ = false;   // the new link is saved: the old one only goes
     PutBackOnFault putBackOnFault_{*this};
 };
 

@@ -42,6 +42,11 @@ def fault_seed(code, routine, position, os_code, flags, message, window, exe, os
             + field(os_name) + run_dir)
 
 
+def capture_seed(taken, base, name, path, icon, arguments):
+    return (bytes([len(taken)]) + b"".join(field(t) for t in taken) + field(base) + field(name)
+            + field(path) + field(icon) + arguments)
+
+
 SEED_SETS = {
     "fuzz_text": {
         "empty": b"",
@@ -108,6 +113,28 @@ SEED_SETS = {
                                b"D:"),
         "negative": fault_seed(-32768, -32768, -32768, -128, 0, LEAD_AT_END, TRAIL_5C,
                                TRAIL_5C, CHINESE, LEAD_AT_END),
+    },
+    "fuzz_config_encoding": {
+        "empty": b"",
+        "gbk": "[记事本]\r\n名称=记事本\r\n".encode("gbk"),
+        "utf8": "[记事本]\r\n名称=记事本\r\n".encode("utf-8"),
+        "utf8_mark": "\ufeff[工具]\r\n".encode("utf-8"),
+        "utf16le": "\ufeff[工具]\r\n".encode("utf-16-le"),
+        "utf16be": "\ufeff[工具]\r\n".encode("utf-16-be"),
+        "four_bytes": "a😀b".encode("utf-8"),
+        # The edges of the narrowed second bytes: E0 A0, ED 9F, F0 90, F4 8F.
+        "edges": b"\xe0\xa0\x80\xed\x9f\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf",
+        "surrogate": b"ok\xed\xa0\x80",
+        "overlong": b"\xc0\xaf\xe0\x80\xaf",
+        "cut_at_end": "工具".encode("utf-8")[:-1],
+    },
+    "fuzz_capture_text": {
+        "empty": b"",
+        "plain": capture_seed([b"Tool"], b"Tool", b"Tool", b"E:\\Apps\\tool.exe", b"", b"-x"),
+        "quoted": capture_seed([], b"[a]", b"'single'", b'"D:\\a b.md"', b" lead", b"trail\t"),
+        "one_quote": capture_seed([b"x", b"X 2"], b" x ", b'"', b"'", b'"a\'', b'"'),
+        "chinese": capture_seed([], CHINESE + b"]", CHINESE, b"E:\\" + CHINESE, TRAIL_5C, LEAD_AT_END),
+        "controls": capture_seed([], b"\x01", b"\x1fname", b"\x0bpath\x0c", b"", b"\x7f"),
     },
 }
 
