@@ -51,6 +51,7 @@ void StartPlatform()
 {
     RecordProgramPath();
     ::SetCurrentDirectoryA(FolderToEnter(CurrentProgramPath().runDirectory).c_str());
+    LoadBoxControls();
     StartOle();
 }
 
