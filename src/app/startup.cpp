@@ -43,6 +43,7 @@ void StartPlatform()
 {
     RecordProgramPath();
     ::SetCurrentDirectoryA(FolderToEnter(CurrentProgramPath().runDirectory).c_str());
+    LoadBoxControls();
     StartOle();
 }
 

@@ -1,6 +1,7 @@
 #include "base/platform_win.h"
 
 #include <windows.h>
+#include <commctrl.h>
 #include <ole2.h>
 
 #include "base/bound_routine.h"
@@ -25,6 +26,12 @@ bool StartOle()
 {
     g_oleStarted = SUCCEEDED(::OleInitialize(nullptr));
     return g_oleStarted;
+}
+
+void LoadBoxControls()
+{
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
 }
 
 void RecordProgramPath()

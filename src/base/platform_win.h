@@ -7,6 +7,11 @@
 // OleInitialize for the calling thread; EndProgram undoes it.
 bool StartOle();
 
+// Loads the common controls a message box is drawn with (version 6, which
+// the program's manifest asks for) while memory is plenty: a box shown once
+// memory has run out could not load them then, and would not appear at all.
+void LoadBoxControls();
+
 // Records the executable's folder and name from GetModuleFileNameA.
 void RecordProgramPath();
 

@@ -35,7 +35,8 @@ def test_a_link_path_at_the_limit_replaces_its_old_link(bed):
     (scene.desktop() / f"{name}.lnk").write_bytes(OLD_BYTES)
     scene.config([("one", entry(name, TARGET))])
 
-    run = bed.run(scene.exe_win, timeout=TIMEOUT, extra_env={"WINEDEBUG": "trace+file"})
+    run = bed.run(scene.exe_win, timeout=TIMEOUT,
+                 extra_env={"WINEDEBUG": "trace+file", **scene.refresh_record_env()})
 
     assert run.returncode == 0
     assert scene.link(name).target == TARGET
@@ -93,7 +94,8 @@ def hold_the_set_aside_link(bed, scene, attempts=5):
             assert hold.popen.poll() is None and time.monotonic() < deadline
             time.sleep(0.01)
 
-        job = bed.start(scene.exe_win, extra_env={"WINEDEBUG": "-all"})
+        job = bed.start(scene.exe_win,
+                        extra_env={"WINEDEBUG": "-all", **scene.refresh_record_env()})
         # Past the first section's save (its delete has been tried) once
         # the second section's first record is there.
         while records(scene) < 4 and job.popen.poll() is None:
