@@ -11,7 +11,7 @@ from dataclasses import dataclass, field
 
 import pytest
 
-from programs import built, gbk, helper, place
+from programs import built, gbk, helper
 from scene import read_link
 
 REPORT_CAPTION = gbk("程序出现了故障，请联系技术支持")
