@@ -11,7 +11,7 @@ from dataclasses import dataclass, field
 
 import pytest
 
-from programs import built, gbk, helper, place
+from programs import built, gbk, helper
 from scene import read_link
 
 REPORT_CAPTION = gbk("程序出现了故障，请联系技术支持")
@@ -62,8 +62,8 @@ class Sweep:
     before each run, `check(run, record, point)` lists what a run broke
     (`point`: the number and name of the call failed, None for none)."""
 
-    def __init__(self, bed, exe_win, args, folder, reset, check):
-        self.bed, self.exe_win, self.args = bed, exe_win, args
+    def __init__(self, bed, exe_win, args, folder, reset, check, env=None):
+        self.bed, self.exe_win, self.args, self.env = bed, exe_win, args, env or {}
         self.record_path = folder / "sweep-record.txt"
         self.reset, self.check = reset, check
 
@@ -71,7 +71,8 @@ class Sweep:
         self.reset()
         self.record_path.unlink(missing_ok=True)
         run = self.bed.run(self.exe_win, self.args, timeout=60, extra_env={
-            "RESTORE_SWEEP": mode, "RESTORE_SWEEP_RECORD": self.bed.win_path(self.record_path)})
+            **self.env, "RESTORE_SWEEP": mode,
+            "RESTORE_SWEEP_RECORD": self.bed.win_path(self.record_path)})
         return run, read_record(self.record_path)
 
     def count(self):
@@ -97,8 +98,12 @@ class Sweep:
         return problems
 
 
-def whole_daily_log(data):
-    """What is wrong with the daily log's records: a torn or run-in line."""
+def whole_daily_log(before, data):
+    """What is wrong with the records a run added to the daily log (`data`,
+    which held `before`): an old record changed, a torn or run-in line."""
+    if not data.startswith(before):
+        return ["the daily log lost bytes"]
+    data = data[len(before):]
     if data and not data.endswith(b"\r\n"):
         return ["the daily log ends inside a record"]
     return [f"torn record {line[:80]!r}" for line in data.split(b"\r\n")[:-1]
@@ -137,12 +142,16 @@ def answer_problems(run, record, error_before, error_after, handler_in):
 RESTORE_FOLDER = r"D:\Sweep"
 ONE, TWO = r"E:\Apps\one.exe", r"E:\Apps\two.exe"
 OLD_TARGET = r"E:\Old\one.exe"
+THREE = r"E:\Apps\three.exe"
 RESTORE_CONFIG = ("[one]\r\n名称=One\r\n路径=E:\\Nope\\one.exe\r\n路径备用2=E:\\Apps\\one.exe\r\n"
                   "路径备用2图标=E:\\Apps\\one.ico\r\n"
                   "[two]\r\n名称=Two\r\n路径=E:\\Apps\\two.exe\r\n参数=-x\r\n"
-                  "[gone]\r\n名称=Gone\r\n路径=E:\\Nope\\gone.exe\r\n")
-# Each link as planned: One replaces an old link, Two is new, Gone is never made.
-PLANNED = {"One.lnk": ONE, "Two.lnk": TWO}
+                  "[three]\r\n名称=Three\r\n路径=E:\\Apps\\three.exe\r\n")
+# Each link as planned: One replaces an old link, Two is new, and the
+# shell refuses to save Three, so its old link goes back.
+PLANNED = {"One.lnk": ONE, "Two.lnk": TWO, "Three.lnk": None}
+OLD_LINKS = ["One.lnk", "Three.lnk"]
+REFUSED = {"RESTORE_SWEEP_REFUSE": "Save:Three.lnk"}
 
 
 def make_links(bed, links):
@@ -158,7 +167,7 @@ def make_links(bed, links):
 def restore_sweep(bed):
     bed.drive("D")
     e = bed.drive("E")
-    for name in ("Apps/one.exe", "Apps/one.ico", "Apps/two.exe", "Old/one.exe"):
+    for name in ("Apps/one.exe", "Apps/one.ico", "Apps/two.exe", "Apps/three.exe"):
         (e / name).parent.mkdir(parents=True, exist_ok=True)
         (e / name).write_bytes(b"MZ")
     exe = bed.put(sweep_program("sweep_restore.exe"), RESTORE_FOLDER)
@@ -166,57 +175,60 @@ def restore_sweep(bed):
     folder = bed.unix_path(RESTORE_FOLDER)
     (folder / "config.ini").write_bytes(gbk(RESTORE_CONFIG))
     desktop = bed.desktop_dir()
-    make_links(bed, [(bed.win_path(desktop / "One.lnk"), OLD_TARGET, r"E:\Old")])
-    old_link = (desktop / "One.lnk").read_bytes()
+    (e / "Old").mkdir()
+    make_links(bed, [(bed.win_path(desktop / name), OLD_TARGET, r"E:\Old") for name in OLD_LINKS])
+    old_links = {name: (desktop / name).read_bytes() for name in OLD_LINKS}
     error_log = folder / "sweep_restore.exe.Error.log"
     state = {}
 
     def reset():
         for p in desktop.iterdir():
             p.unlink()
-        (desktop / "One.lnk").write_bytes(old_link)
+        for name, data in old_links.items():
+            (desktop / name).write_bytes(data)
         state["error"] = error_log.read_bytes() if error_log.exists() else b""
+        state["daily"] = daily_log()
+
+    def daily_log():
+        return b"".join(p.read_bytes() for p in sorted(folder.glob("sweep_restore_*.log")))
 
     def links_problems(point):
-        problems = []
         names = sorted(p.name for p in desktop.iterdir())
+        problems = [f"{name} is gone" for name in OLD_LINKS if name not in names]
         planned = dict(PLANNED)
         # A value that cannot be read comes back empty, as a missing key
         # does (the profile routines do not tell the two apart): with its
-        # 名称 unread, a section makes ".lnk".
+        # 名称 unread, a section makes ".lnk", pointing where it would have.
         if point is not None and point[1] == "GetPrivateProfileStringA":
-            planned[".lnk"] = None
-        extra = [n for n in names if n not in planned]
-        if extra:
-            problems.append(f"left on the desktop: {extra}")
-        if "One.lnk" not in names:
-            problems.append("One.lnk is gone")
+            planned[".lnk"] = "any"
         for name in names:
             if name not in planned:
+                problems.append(f"left on the desktop: {name}")
+            elif old_links.get(name) == (desktop / name).read_bytes():
                 continue
-            data = (desktop / name).read_bytes()
-            if name == "One.lnk" and data == old_link:
-                continue
-            try:
-                target = read_link(desktop / name).target
-            except OSError as e:
-                problems.append(f"{name} is torn ({e})")
-                continue
-            if target != planned[name] and (planned[name] or target not in PLANNED.values()):
-                problems.append(f"{name} points at {target!r}")
+            elif planned[name] is None:
+                problems.append(f"{name} is not the old link")
+            else:
+                try:
+                    target = read_link(desktop / name).target
+                except OSError as e:
+                    problems.append(f"{name} is torn ({e})")
+                    continue
+                if target != planned[name] and not (planned[name] == "any" and
+                                                    target in (ONE, TWO, THREE)):
+                    problems.append(f"{name} points at {target!r}")
         return problems
 
     def check(run, record, point):
-        daily = b"".join(p.read_bytes() for p in folder.glob("sweep_restore_*.log"))
         error_after = error_log.read_bytes() if error_log.exists() else b""
         # The handler goes in just before the program's window is made.
         if point is None:
             state["handler_from"] = record.calls.index("RegisterClassA") + 1
         handler_in = point is None or point[0] >= state["handler_from"]
-        return (links_problems(point) + whole_daily_log(daily) +
+        return (links_problems(point) + whole_daily_log(state["daily"], daily_log()) +
                 answer_problems(run, record, state["error"], error_after, handler_in))
 
-    return Sweep(bed, exe, [], folder, reset, check)
+    return Sweep(bed, exe, [], folder, reset, check, env=REFUSED)
 
 
 # --- RestoreConfig.exe capture -----------------------------------------------

@@ -21,6 +21,9 @@ bool g_injected = false;
 bool g_inSeam = false;          // the seam's own calls are not the product's
 bool g_finished = false;
 char g_recordPath[MAX_PATH] = {};
+char g_refused[64] = {};        // "Invoke <member>" the refusing object refuses
+wchar_t g_refusingLink[64] = {};  // the end of the link path it is made for
+IDispatch* g_refusing = nullptr;  // the object, once made (compared, never called)
 
 // The record is kept in memory until the end: a run that has run out of
 // memory, or faults, must still leave it, so nothing here allocates.
@@ -414,6 +417,17 @@ void NameMember(IDispatch* self, DISPID id, WORD kind, char* out, std::size_t si
     info->Release();
 }
 
+// True for the call that makes the shortcut object of the refusing link.
+bool MakesRefusingObject(const char* name, const DISPPARAMS* params)
+{
+    if (g_refusingLink[0] == 0 || std::strcmp(name, "Invoke CreateShortcut") != 0) return false;
+    if (params == nullptr || params->cArgs != 1 || params->rgvarg[0].vt != VT_BSTR) return false;
+    const BSTR path = params->rgvarg[0].bstrVal;
+    const std::size_t length = path != nullptr ? ::SysStringLen(path) : 0;
+    const std::size_t end = std::wcslen(g_refusingLink);
+    return length >= end && std::wcscmp(path + length - end, g_refusingLink) == 0;
+}
+
 HRESULT STDMETHODCALLTYPE Hook_Invoke(IDispatch* self, DISPID id, REFIID iid, LCID locale,
                                       WORD kind, DISPPARAMS* params, VARIANT* result,
                                       EXCEPINFO* exception, UINT* argError)
@@ -423,8 +437,13 @@ HRESULT STDMETHODCALLTYPE Hook_Invoke(IDispatch* self, DISPID id, REFIID iid, LC
     NameMember(self, id, kind, name, sizeof name);
     g_inSeam = false;
     if (Injected(name)) return DISP_E_EXCEPTION;
+    if (self == g_refusing && std::strcmp(name, g_refused) == 0) return DISP_E_EXCEPTION;
     const HRESULT hr =
         RealInvokeOf(self)(self, id, iid, locale, kind, params, result, exception, argError);
+    if (SUCCEEDED(hr) && MakesRefusingObject(name, params) && result != nullptr &&
+        result->vt == VT_DISPATCH) {
+        g_refusing = result->pdispVal;
+    }
     // An object handed back (the shortcut the shell object makes) is counted too.
     if (SUCCEEDED(hr) && result != nullptr &&
         (result->vt == VT_DISPATCH || result->vt == VT_UNKNOWN) && result->punkVal != nullptr) {
@@ -561,6 +580,16 @@ void InstallSweepSeam()
     char setting[64] = {};
     const DWORD length = ::GetEnvironmentVariableA("RESTORE_SWEEP", setting, sizeof setting);
     ::GetEnvironmentVariableA("RESTORE_SWEEP_RECORD", g_recordPath, sizeof g_recordPath);
+    char refuse[48] = {};
+    if (::GetEnvironmentVariableA("RESTORE_SWEEP_REFUSE", refuse, sizeof refuse) < sizeof refuse) {
+        char* colon = std::strchr(refuse, ':');
+        if (colon != nullptr) {
+            *colon = '\0';
+            ::MultiByteToWideChar(CP_ACP, 0, colon + 1, -1, g_refusingLink, 64);
+            std::strcpy(g_refused, "Invoke ");
+            std::strcat(g_refused, refuse);
+        }
+    }
     if (length == 0 || length >= sizeof setting) return;
     if (std::strcmp(setting, "count") == 0) {
         g_mode = Mode::Count;

@@ -12,6 +12,10 @@
 //   count        count the failable calls and do nothing else
 //   fail:K       the K-th failable call fails as the system fails it
 //   fault:K      a run-time fault is raised in place of the K-th call
+// RESTORE_SWEEP_REFUSE=MEMBER:NAME makes the shortcut object made for a link
+// path ending in NAME refuse that member in every run, as a shell object
+// may: part of the scene, so that what follows a refusal (an old link put
+// back) is on the path and swept too.
 // RESTORE_SWEEP_RECORD names a file that receives, when the process ends,
 // every failable call in order ("call N name"), "injected N" when call K was
 // reached, one "box" line per message box (which is answered at once, so
