@@ -10,8 +10,6 @@ namespace bound {
 
 inline BoundRoutine<BOOL(WINAPI*)(HWND, LPWSTR, int, BOOL)> SHGetSpecialFolderPathW{
     "shell32.dll", "SHGetSpecialFolderPathW"};
-inline BoundRoutine<BOOL(WINAPI*)(HWND, LPSTR, int, BOOL)> SHGetSpecialFolderPathA{
-    "shell32.dll", "SHGetSpecialFolderPathA"};
 inline BoundRoutine<void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID)> SHChangeNotify{
     "shell32.dll", "SHChangeNotify"};
 inline BoundRoutine<LPSTR(WINAPI*)(LPCSTR)> PathFindFileNameA{"shlwapi.dll", "PathFindFileNameA"};

@@ -10,7 +10,6 @@
 #include "config_tool/json.h"
 #include "config_tool/section_check.h"
 #include "rules/config_keys.h"
-#include "shell/path_parts.h"
 #include "shell/shortcut_writer.h"
 
 namespace {
@@ -120,6 +119,16 @@ const char* PlaceName(Place place)
     return "桌面";
 }
 
+const char* FolderName(Place place)
+{
+    switch (place) {
+    case Place::Desktop: return "桌面文件夹";
+    case Place::StartMenu: return "开始菜单的“程序”文件夹";
+    case Place::Startup: return "启动文件夹";
+    }
+    return "桌面文件夹";
+}
+
 std::string RefusalText(const PlacePlan& place)
 {
     const std::string& link = place.linkPath;
@@ -127,8 +136,7 @@ std::string RefusalText(const PlacePlan& place)
     case PlaceOutcome::Link:
     case PlaceOutcome::NotFound: return {};
     case PlaceOutcome::NoFolder:
-        return std::string("系统没有报告这台电脑上当前用户的") + PlaceName(place.place) +
-               "文件夹（被删除或改名了？）";
+        return std::string("系统没有报告当前用户的") + FolderName(place.place) + "（被删除或改名了？）";
     case PlaceOutcome::FolderBlocked:
         return "开始菜单里的文件夹 " + place.madeBelow + " 建不了：路径上有一个同名的文件";
     case PlaceOutcome::Refused: break;
@@ -257,14 +265,14 @@ void PrintSectionText(const SectionCheck& section)
         PrintTried(section);
     } else {
         PrintPlaces(section);
-        const CandidateFinding& finding = found->finding;
-        const char drive[3] = {finding.targetPath[0], ':', '\0'};
+        const ShortcutPlan& shortcut = section.plan.shortcut;
+        const char drive[3] = {shortcut.targetPath[0], ':', '\0'};
         PrintLine(std::string("  找到：") + CandidateKey(*found) + "（第 " +
                   std::to_string(found->number) + " 个路径），在 " + drive + " 盘");
-        PrintLine("  目标：" + finding.targetPath);
-        PrintLine("  起始位置：" + ParentDirectoryOf(finding.targetPath));
+        PrintLine("  目标：" + shortcut.targetPath);
+        PrintLine("  起始位置：" + shortcut.workingDirectory);
         PrintLine("  图标：" + IconText(*found));
-        PrintLine("  参数：" + (section.entry.Arguments.empty() ? "（无）" : section.entry.Arguments));
+        PrintLine("  参数：" + (shortcut.arguments.empty() ? "（无）" : shortcut.arguments));
     }
     for (const Warning& warning : section.warnings) PrintLine("  警告：" + WarningText(warning));
     PrintLine();
@@ -321,9 +329,9 @@ void PrintSectionJson(const SectionCheck& section)
     } else {
         line += ", \"link\": " + (first.linkPath.empty() ? "null" : JsonText(first.linkPath));
         line += ", \"candidate\": " + std::to_string(found->number);
-        line += ", \"target\": " + JsonText(found->finding.targetPath);
-        line += ", \"workdir\": " + JsonText(ParentDirectoryOf(found->finding.targetPath));
-        line += ", \"icon\": " + JsonText(found->finding.iconLocation);
+        line += ", \"target\": " + JsonText(section.plan.shortcut.targetPath);
+        line += ", \"workdir\": " + JsonText(section.plan.shortcut.workingDirectory);
+        line += ", \"icon\": " + JsonText(section.plan.shortcut.iconLocation);
     }
     line += ", \"arguments\": " + JsonText(section.entry.Arguments);
     line += ", \"tried\": " + JsonStringList(tried);

@@ -55,8 +55,8 @@ PlacePlan PlanPlace(Place place, const ShortcutEntry& entry, const CandidateTry*
     plan.linkPath = ShortcutLinkPath(linkFolder, entry.Name);
     if (found == nullptr) return plan;
 
-    plan.writer = PlanShortcutAt(plan.linkPath, found->finding.targetPath, entry.Arguments,
-                                 found->finding.iconLocation);
+    plan.writer = section.shortcut;
+    plan.writer.linkPath = plan.linkPath;
     if (!plan.madeBelow.empty() && !FoldersCanBeMadeBelow(plan.folder, plan.madeBelow)) {
         plan.outcome = PlaceOutcome::FolderBlocked;
         return plan;
@@ -80,6 +80,10 @@ SectionPlan PlanSection(const ShortcutEntry& entry, CandidateProbe probe, PlanUs
     section.choice = ParsePlaces(entry.Places);
     section.candidates = TryCandidates(entry, probe);
     const CandidateTry* found = section.Found();
+    if (found != nullptr) {
+        section.shortcut = PlanShortcutAt({}, found->finding.targetPath, entry.Arguments,
+                                          found->finding.iconLocation);
+    }
     for (Place place : section.choice.places) {
         if (found == nullptr && use == PlanUse::Write) {
             PlacePlan unfound;

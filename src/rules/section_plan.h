@@ -38,7 +38,7 @@ struct PlacePlan {
                                // into, made when missing; "" for Programs itself
     std::string linkPath;      // empty when there is no folder
     PlaceOutcome outcome = PlaceOutcome::NotFound;
-    ShortcutPlan writer;       // when a candidate is found and there is a folder
+    ShortcutPlan writer;       // the section's shortcut at linkPath, when found
     LinkRefusal refusal = LinkRefusal::None;
 
     bool MakesLink() const { return outcome == PlaceOutcome::Link; }
@@ -48,6 +48,8 @@ struct SectionPlan {
     PlaceChoice choice;                  // the places named, the words not known
     bool startMenuFolderPlain = true;    // false: 开始菜单文件夹 ignored, Programs itself
     std::vector<CandidateTry> candidates;  // those tried, in order, up to the one found
+    ShortcutPlan shortcut;               // when found: what every place's link holds
+                                         // (no link path of its own)
     std::vector<PlacePlan> places;       // in the order they are written
 
     const CandidateTry* Found() const;

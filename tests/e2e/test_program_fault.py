@@ -69,10 +69,10 @@ FIRST_SECTION_LINES = ["cIco old : ", "cIco new : ", f"tPath: {ONE} cIco: "]
 
 
 @pytest.mark.parametrize("sections, routine, daily_lines", [
-    # The first section's target is found and logged; making its link asks
+    # The first section's target is found and logged; planning its link asks
     # the shell for the desktop folder: the fault. The second is never read.
     ([("one", entry("One", ONE)), ("two", entry("Two", TWO))],
-     "SHGetSpecialFolderPathA", FIRST_SECTION_LINES),
+     "SHGetSpecialFolderPathW", FIRST_SECTION_LINES),
     # No config.ini: the refresh's association notice is the first shell call.
     (None, "SHChangeNotify", []),
 ], ids=["in-a-section", "in-the-refresh"])
