@@ -143,9 +143,8 @@ std::string SharedLinkPath(const SectionCheck& a, const SectionCheck& b)
 {
     for (const PlacePlan& mine : a.plan.places) {
         for (const PlacePlan& theirs : b.plan.places) {
-            if (!mine.linkPath.empty() && text::EqualIgnoringAsciiCase(mine.linkPath, theirs.linkPath)) {
-                return mine.linkPath;
-            }
+            if (mine.linkPath.empty()) continue;
+            if (text::EqualIgnoringAsciiCase(mine.linkPath, theirs.linkPath)) return mine.linkPath;
         }
     }
     return {};

@@ -42,7 +42,8 @@ std::vector<std::string_view> Characters(std::string_view s)
 }
 
 // Levenshtein distance, counted in characters.
-std::size_t EditDistance(const std::vector<std::string_view>& x, const std::vector<std::string_view>& y)
+std::size_t EditDistance(const std::vector<std::string_view>& x,
+                         const std::vector<std::string_view>& y)
 {
     std::vector<std::size_t> row(y.size() + 1);
     for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
@@ -51,7 +52,8 @@ std::size_t EditDistance(const std::vector<std::string_view>& x, const std::vect
         row[0] = i;
         for (std::size_t j = 1; j <= y.size(); ++j) {
             const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (x[i - 1] == y[j - 1] ? 0 : 1)});
+            const std::size_t change = x[i - 1] == y[j - 1] ? 0 : 1;
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + change});
             diagonal = above;
         }
     }
@@ -75,6 +77,7 @@ std::size_t CommonCharacters(const std::vector<std::string_view>& x,
 }
 
 constexpr std::size_t kMaxNameBytes = 255;
+constexpr std::string_view kNotInFileNames = "<>:\"/|?*";
 
 bool IsDeviceName(std::string_view part)
 {
@@ -95,7 +98,7 @@ bool IsPlainFolderName(std::string_view part)
     if (IsDeviceName(part)) return false;
     for (std::size_t pos = 0; pos < part.size(); pos += text::CharLength(part, pos)) {
         const unsigned char c = static_cast<unsigned char>(part[pos]);
-        if (c < 0x20 || std::string_view("<>:\"/|?*").find(static_cast<char>(c)) != std::string_view::npos) {
+        if (c < 0x20 || kNotInFileNames.find(static_cast<char>(c)) != std::string_view::npos) {
             return false;
         }
     }
@@ -175,9 +178,9 @@ std::optional<std::string> StartMenuFolderOf(std::string_view value)
     std::string folder;
     std::size_t start = 0;
     while (true) {
-        std::size_t slash = text::Find(value, "\\", start);
-        const std::string_view part =
-            value.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        const std::size_t slash = text::Find(value, "\\", start);
+        const std::size_t end = slash == std::string_view::npos ? value.size() : slash;
+        const std::string_view part = value.substr(start, end - start);
         if (!IsPlainFolderName(part)) return std::nullopt;
         if (!folder.empty()) folder += '\\';
         folder += part;

@@ -38,7 +38,7 @@ std::string StartMenuSubfolder(const ShortcutEntry& entry, const std::string& pr
 }
 
 PlacePlan PlanPlace(Place place, const ShortcutEntry& entry, const CandidateTry* found,
-                    SectionPlan& section)
+                    PlanUse use, SectionPlan& section)
 {
     PlacePlan plan;
     plan.place = place;
@@ -57,6 +57,12 @@ PlacePlan PlanPlace(Place place, const ShortcutEntry& entry, const CandidateTry*
 
     plan.writer = section.shortcut;
     plan.writer.linkPath = plan.linkPath;
+    // Writing, the writer and the folder making look at the disk themselves
+    // as they go; only a report needs their answer beforehand.
+    if (use == PlanUse::Write) {
+        plan.outcome = PlaceOutcome::Link;
+        return plan;
+    }
     if (!plan.madeBelow.empty() && !FoldersCanBeMadeBelow(plan.folder, plan.madeBelow)) {
         plan.outcome = PlaceOutcome::FolderBlocked;
         return plan;
@@ -91,7 +97,7 @@ SectionPlan PlanSection(const ShortcutEntry& entry, CandidateProbe probe, PlanUs
             section.places.push_back(unfound);
             continue;
         }
-        section.places.push_back(PlanPlace(place, entry, found, section));
+        section.places.push_back(PlanPlace(place, entry, found, use, section));
     }
     return section;
 }

@@ -62,6 +62,7 @@ using CandidateProbe = CandidateFinding (*)(const std::string& candidatePath,
 // Who the plan is for. A section that finds nothing gives Restore.exe
 // nothing to write, so its places are not looked up (a shell call each,
 // for every section that misses); a report still shows where they would be.
+// Writing, the writer's refusals are not predicted: it meets them on disk.
 enum class PlanUse { Write, Report };
 
 // Tries the entry's candidates in order through `probe`, up to the first one

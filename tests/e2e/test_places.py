@@ -216,6 +216,25 @@ def test_a_held_old_link_keeps_its_place_and_the_others_are_made(bed, scene):
     assert scene.log_messages() == HIT_LOG
 
 
+def test_a_utf8_config_names_its_places_too(bed, scene):
+    # Notepad's default: read through the UTF-16 copy, like the other keys.
+    text = (f"[one]\r\n名称=Tool\r\n路径={TARGET}\r\n路径图标={ICON}\r\n参数={ARGUMENTS}\r\n"
+            "位置=开始菜单，启动\r\n开始菜单文件夹=便携软件\r\n")
+    (scene.folder / "config.ini").write_bytes(text.encode("utf-8"))
+    scene.uses_places = True
+
+    check = scene.check()
+    scene.run_sealed()
+
+    where = {"start_menu": r"便携软件\Tool.lnk", "startup": "Tool.lnk"}
+    assert check.summary["encoding"] == "utf-8"
+    assert check.places(0) == {place: (path, "link", None)
+                               for place, path in expected_links(bed, where)[1].items()}
+    assert links_by_place(bed) == expected_links(bed, where)[0]
+    check_same_shortcut(bed, where)
+    assert scene.log_messages() == HIT_LOG
+
+
 # The shell's folder lookups, narrowed by Wine's relay trace to the two.
 RELAY_ONLY = (r"Software\Wine\Debug", "RelayInclude")
 FOLDER_CALL = re.compile(rb"Call shell32\.SHGetSpecialFolderPath([AW])\(\w+,\w+,(\w+),(\w+)\)")

@@ -27,7 +27,8 @@ bool StartsSeparator(std::string_view s, std::size_t pos)
 bool OccursAtBoundary(std::string_view s, std::string_view part)
 {
     const std::vector<bool> starts = fuzz::CharacterStarts(s);
-    for (std::size_t pos = s.find(part); pos != std::string_view::npos; pos = s.find(part, pos + 1)) {
+    for (std::size_t pos = s.find(part); pos != std::string_view::npos;
+         pos = s.find(part, pos + 1)) {
         if (starts[pos]) return true;
     }
     return false;
@@ -73,7 +74,9 @@ void CheckParsePlaces(std::string_view value, Place added)
         FUZZ_CHECK(!IsPlaceWord(word));
         FUZZ_CHECK(OccursAtBoundary(value, word));
         const std::vector<bool> starts = fuzz::CharacterStarts(word);
-        for (std::size_t pos = 0; pos < word.size(); ++pos) FUZZ_CHECK(!starts[pos] || !StartsSeparator(word, pos));
+        for (std::size_t pos = 0; pos < word.size(); ++pos) {
+            FUZZ_CHECK(!starts[pos] || !StartsSeparator(word, pos));
+        }
         for (std::size_t j = 0; j < i; ++j) FUZZ_CHECK(choice.unknownWords[j] != word);
     }
 
@@ -99,7 +102,8 @@ void CheckParsePlaces(std::string_view value, Place added)
         if (!standIn) FUZZ_CHECK(std::count(more.places.begin(), more.places.end(), place) == 1);
     }
     for (Place place : more.places) {
-        FUZZ_CHECK(place == added || std::count(choice.places.begin(), choice.places.end(), place) == 1);
+        const auto named = std::count(choice.places.begin(), choice.places.end(), place);
+        FUZZ_CHECK(place == added || named == 1);
     }
 }
 
@@ -130,7 +134,8 @@ bool IsDevice(std::string_view part)
 
 bool IsPlainPart(std::string_view part)
 {
-    if (part.empty() || part == "." || part == ".." || part.size() > 255 || IsDevice(part)) return false;
+    if (part.empty() || part == "." || part == ".." || part.size() > 255) return false;
+    if (IsDevice(part)) return false;
     const std::vector<bool> starts = fuzz::CharacterStarts(part);
     for (std::size_t pos = 0; pos < part.size(); ++pos) {
         const unsigned char c = static_cast<unsigned char>(part[pos]);
