@@ -148,8 +148,12 @@ RESTORE_CONFIG = ("[one]\r\n名称=One\r\n路径=E:\\Nope\\one.exe\r\n路径备�
                   "[two]\r\n名称=Two\r\n路径=E:\\Apps\\two.exe\r\n参数=-x\r\n"
                   "[three]\r\n名称=Three\r\n路径=E:\\Apps\\three.exe\r\n")
 # Each link as planned: One replaces an old link, Two is new, and the
-# shell refuses to save Three, so its old link goes back.
+# shell object refuses to save Three, so its old link goes back.
 PLANNED = {"One.lnk": ONE, "Two.lnk": TWO, "Three.lnk": None}
+# The shell object is made afresh for each link, its type library loaded
+# first; where it cannot be made, the shell's link object writes the link,
+# and that one saves Three.
+SHELL_OBJECT_MADE = ("LoadTypeLibEx", "OleRun")
 OLD_LINKS = ["One.lnk", "Three.lnk"]
 REFUSED = {"RESTORE_SWEEP_REFUSE": "Save:Three.lnk"}
 
@@ -192,10 +196,13 @@ def restore_sweep(bed):
     def daily_log():
         return b"".join(p.read_bytes() for p in sorted(folder.glob("sweep_restore_*.log")))
 
-    def links_problems(point):
+    def links_problems(point, record):
         names = sorted(p.name for p in desktop.iterdir())
         problems = [f"{name} is gone" for name in OLD_LINKS if name not in names]
         planned = dict(PLANNED)
+        if point is not None and point[1] in SHELL_OBJECT_MADE and \
+                record.calls[:point[0]].count("LoadTypeLibEx") == len(PLANNED):
+            planned["Three.lnk"] = THREE
         # A value that cannot be read comes back empty, as a missing key
         # does (the profile routines do not tell the two apart): with its
         # 名称 unread, a section makes ".lnk", pointing where it would have.
@@ -225,7 +232,7 @@ def restore_sweep(bed):
         if point is None:
             state["handler_from"] = record.calls.index("RegisterClassA") + 1
         handler_in = point is None or point[0] >= state["handler_from"]
-        return (links_problems(point) + whole_daily_log(state["daily"], daily_log()) +
+        return (links_problems(point, record) + whole_daily_log(state["daily"], daily_log()) +
                 answer_problems(run, record, state["error"], error_after, handler_in))
 
     return Sweep(bed, exe, [], folder, reset, check, env=REFUSED)
