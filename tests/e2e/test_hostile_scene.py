@@ -163,8 +163,10 @@ def test_two_runs_at_once_keep_the_log_whole_and_one_link_per_name(bed, scene):
         scene.log_path().unlink()
         before = scene.snapshot()
         env = {"WINEDEBUG": "-all", **scene.refresh_record_env()}
+        refreshes = scene.refresh_count()
         jobs = [bed.start(scene.exe_win, extra_env=env) for _ in range(2)]
         assert [job.wait(TIMEOUT).returncode for job in jobs] == [0, 0]
+        scene.await_refreshes(refreshes, 2)
         assert scene.changes_outside(before) == []
 
         records = [RECORD.fullmatch(line) for line in scene.log_lines()]
