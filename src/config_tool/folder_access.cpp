@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "app/startup.h"
 #include "base/win_handles.h"
 
 namespace {
@@ -65,8 +64,7 @@ Verdict MayAddFile(std::vector<BYTE>& security)
 
 bool CanMakeFilesIn(const std::string& folder)
 {
-    const std::string path = FolderToEnter(folder);
-    if (OnReadOnlyVolume(path)) return false;
-    std::vector<BYTE> security = SecurityOf(path);
+    if (OnReadOnlyVolume(folder)) return false;
+    std::vector<BYTE> security = SecurityOf(folder);
     return security.empty() || MayAddFile(security) != Verdict::Refused;
 }
