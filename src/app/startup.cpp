@@ -51,7 +51,7 @@ void StartPlatform()
 {
     RecordProgramPath();
     ::SetCurrentDirectoryA(FolderToEnter(CurrentProgramPath().runDirectory).c_str());
-    LoadBoxControls();
+    KeepBoxAddressSpace();
     StartOle();
 }
 
