@@ -43,7 +43,7 @@ void StartPlatform()
 {
     RecordProgramPath();
     ::SetCurrentDirectoryA(FolderToEnter(CurrentProgramPath().runDirectory).c_str());
-    LoadBoxControls();
+    KeepBoxAddressSpace();
     StartOle();
 }
 

@@ -1,7 +1,6 @@
 #include "base/platform_win.h"
 
 #include <windows.h>
-#include <commctrl.h>
 #include <ole2.h>
 
 #include "base/bound_routine.h"
@@ -13,6 +12,15 @@
 namespace {
 
 bool g_oleStarted = false;
+
+// A message box loads the common controls its manifest asks for (version 6)
+// when it first draws its buttons. Once memory has run out there would be no
+// room to map them and the box would not appear at all, so room for them is
+// kept from the start and given back just before a box is shown. (Loading
+// them at the start instead made every link dearer: their window hooks slow
+// the window each COM apartment makes.)
+constexpr SIZE_T kBoxAddressSpace = 32 * 1024 * 1024;
+void* g_boxAddressSpace = nullptr;
 
 BOOL CALLBACK DestroyOneWindow(HWND window, LPARAM)
 {
@@ -28,10 +36,17 @@ bool StartOle()
     return g_oleStarted;
 }
 
-void LoadBoxControls()
+void KeepBoxAddressSpace()
 {
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
-    ::InitCommonControlsEx(&controls);
+    if (g_boxAddressSpace == nullptr) {
+        g_boxAddressSpace = ::VirtualAlloc(nullptr, kBoxAddressSpace, MEM_RESERVE, PAGE_NOACCESS);
+    }
+}
+
+void ReleaseBoxAddressSpace()
+{
+    if (g_boxAddressSpace != nullptr) ::VirtualFree(g_boxAddressSpace, 0, MEM_RELEASE);
+    g_boxAddressSpace = nullptr;
 }
 
 void RecordProgramPath()
@@ -51,6 +66,7 @@ bool PathExists(const std::string& path)
 
 void ShowMechanismFaultBox(const char* text)
 {
+    ReleaseBoxAddressSpace();
     ::MessageBoxA(nullptr, text, "运行时错误", MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 

@@ -7,10 +7,10 @@
 // OleInitialize for the calling thread; EndProgram undoes it.
 bool StartOle();
 
-// Loads the common controls a message box is drawn with (version 6, which
-// the program's manifest asks for) while memory is plenty: a box shown once
-// memory has run out could not load them then, and would not appear at all.
-void LoadBoxControls();
+// Keeps address space back for the libraries a message box loads, and gives
+// it back just before a box is shown.
+void KeepBoxAddressSpace();
+void ReleaseBoxAddressSpace();
 
 // Records the executable's folder and name from GetModuleFileNameA.
 void RecordProgramPath();

@@ -575,7 +575,7 @@ std::string PrepareConfig(const std::string& configPath, ConfigState& state)
         return "读不了它（被别的程序占用，或者它是文件夹？）";
     }
     // The new file is made beside it before it takes its place.
-    const std::string folder = SplitProgramPath(configPath).runDirectory;
+    const std::string folder = FolderToEnter(SplitProgramPath(configPath).runDirectory);
     if (!CanMakeFilesIn(folder)) {
         return "它所在的文件夹 " + folder + " 写不进去（只读的盘，或者这个用户没有写入权限）";
     }

@@ -391,10 +391,11 @@ void PrintText(const ConfigCheck& config, const Totals& totals)
 }
 
 // Restore.exe writes its log beside itself, which is where config.ini is;
-// Windows no longer turns a refused write into a hidden copy of the folder.
+// its manifest keeps Windows from turning a refused write into a hidden copy
+// of the folder, so a refused log is simply not written.
 void WarnWhenLogCannotBeWritten(ConfigCheck& config)
 {
-    const std::string folder = SplitProgramPath(config.configPath).runDirectory;
+    const std::string folder = FolderToEnter(SplitProgramPath(config.configPath).runDirectory);
     if (!CanMakeFilesIn(folder)) config.fileWarnings.push_back({"folder_not_writable", "", folder});
 }
 

@@ -65,8 +65,7 @@ Verdict MayAddFile(std::vector<BYTE>& security)
 
 bool CanMakeFilesIn(const std::string& folder)
 {
-    const std::string path = FolderToEnter(folder);
-    if (OnReadOnlyVolume(path)) return false;
-    std::vector<BYTE> security = SecurityOf(path);
+    if (OnReadOnlyVolume(folder)) return false;
+    std::vector<BYTE> security = SecurityOf(folder);
     return security.empty() || MayAddFile(security) != Verdict::Refused;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/fault.h"
+#include "base/platform_win.h"
 #include "base/program_path.h"
 #include "diag/fault_report.h"
 #include "diag/log_writer.h"
@@ -29,7 +30,9 @@ int ReportRuntimeError(int code, const std::string& faultText)
     const std::string errorLog = ErrorLogPath(program.runDirectory, program.executableName);
     WriteLog(report, std::nullopt, std::nullopt, errorLog);
 
-    ::MessageBoxA(nullptr, ComposeFaultBoxText(report, errorLog).c_str(),
+    const std::string boxText = ComposeFaultBoxText(report, errorLog);
+    ReleaseBoxAddressSpace();
+    ::MessageBoxA(nullptr, boxText.c_str(),
                   "程序出现了故障，请联系技术支持", MB_OK | MB_ICONERROR | MB_TASKMODAL);
     return 1;
 }

@@ -295,7 +295,7 @@ class Scene:
     def start(self, cwd_win=None, debug=()):
         """Starts the program with the shell object's calls traced, and Wine's
         `debug` channels too -> the job, for `finish`."""
-        refreshes_before = self._refresh_count()
+        refreshes_before = self.refresh_count()
         job = self.bed.start(self.exe_win, cwd_win=cwd_win,
                              extra_env={"WINEDEBUG": ",".join((_PID_TRACE, *debug)),
                                         **self.refresh_record_env()})
@@ -313,7 +313,7 @@ class Scene:
             pytest.fail(f"{self.exe_name} did not end within {timeout} s", pytrace=False)
         seconds = time.monotonic() - job.started
         if result.returncode == 0:
-            self._await_refresh(job.refreshes_before)
+            self.await_refreshes(job.refreshes_before)
         run = Run(result.returncode, result.stderr, parse_trace(result.stderr), seconds)
         # A run cut short by a fault made only some of its links.
         if prediction is not None and run.returncode == 0:
@@ -325,16 +325,19 @@ class Scene:
         to note its start."""
         return {"RUNDLL32_RECORD": str(PureWindowsPath(self.folder_win) / REFRESH_RECORD)}
 
-    def _refresh_count(self):
+    def refresh_count(self):
+        """How many starts the rundll32 recorder has noted in the folder."""
         record = self.folder / REFRESH_RECORD
         return record.read_bytes().count(b"\r\n") if record.exists() else 0
 
-    def _await_refresh(self, before, timeout=10):
-        """A normal run starts the RunDll32 stand-in and does not wait for
-        it: its line is waited for here, so that no stand-in outlives its
-        test and writes into the next test's folder of the same name."""
+    def await_refreshes(self, before, count=1, timeout=10):
+        """A normal run starts the rundll32 stand-in and does not wait for
+        it: its `count` lines past `before` are waited for here, so that no
+        stand-in outlives its test and writes into the next test's folder
+        of the same name. A test that starts the program itself calls this
+        too."""
         deadline = time.monotonic() + timeout
-        while self._refresh_count() <= before and time.monotonic() < deadline:
+        while self.refresh_count() < before + count and time.monotonic() < deadline:
             time.sleep(0.02)
 
     def run(self, cwd_win=None, timeout=60, debug=()):

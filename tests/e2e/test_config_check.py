@@ -175,9 +175,10 @@ def test_config_elsewhere_is_read_as_if_restore_stood_beside_it(scene, bed):
 @pytest.mark.parametrize("read_only, args, warned", [
     (r"D:\Tools", [], True),
     (r"D:\Elsewhere", ["--config", r"D:\Elsewhere\config.ini"], True),
+    ("D:\\", ["--config", r"D:\config.ini"], True),
     # The checker's own folder is not Restore.exe's when another config is named.
     (r"D:\Tools", ["--config", r"D:\Elsewhere\config.ini"], False),
-], ids=["own-folder", "named-config", "only-the-checkers-folder"])
+], ids=["own-folder", "named-config", "drive-root", "only-the-checkers-folder"])
 def test_a_folder_restore_could_not_log_in_is_warned_of(scene, bed, read_only, args, warned):
     # Wine gives a folder the access rights of its Unix mode, for root too:
     # without the owner's write bit, making a file there is refused to the
@@ -187,7 +188,8 @@ def test_a_folder_restore_could_not_log_in_is_warned_of(scene, bed, read_only, a
     scene.config(clean)
     elsewhere = bed.unix_path("D:\\") / "Elsewhere"
     elsewhere.mkdir()
-    (elsewhere / "config.ini").write_bytes(gbk(lines_of(("one", ["名称=Tool", f"路径={TOOL}"]))))
+    for folder in (elsewhere, bed.unix_path("D:\\")):
+        (folder / "config.ini").write_bytes(gbk(lines_of(("one", ["名称=Tool", f"路径={TOOL}"]))))
     folder = bed.unix_path(read_only)
     folder.chmod(0o555)
     try:

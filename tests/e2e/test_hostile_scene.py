@@ -165,12 +165,13 @@ def test_two_runs_at_once_keep_the_log_whole_and_one_link_per_name(bed, scene):
         before = scene.snapshot()
         refreshes = scene._refresh_count()
         env = {"WINEDEBUG": "-all", **scene.refresh_record_env()}
+        refreshes = scene.refresh_count()
         jobs = [bed.start(scene.exe_win, extra_env=env) for _ in range(2)]
         assert [job.wait(TIMEOUT).returncode for job in jobs] == [0, 0]
         # Each run starts the RunDll32 stand-in and does not wait for it: both
         # are waited for here, so that neither writes into the next test's
         # folder of the same name.
-        scene._await_refresh(refreshes + 1)
+        scene.await_refreshes(refreshes, 2)
         assert scene.changes_outside(before) == []
 
         records = [RECORD.fullmatch(line) for line in scene.log_lines()]

@@ -35,8 +35,10 @@ def test_a_link_path_at_the_limit_replaces_its_old_link(bed):
     (scene.desktop() / f"{name}.lnk").write_bytes(OLD_BYTES)
     scene.config([("one", entry(name, TARGET))])
 
+    refreshes = scene.refresh_count()
     run = bed.run(scene.exe_win, timeout=TIMEOUT,
-                 extra_env={"WINEDEBUG": "trace+file", **scene.refresh_record_env()})
+                  extra_env={"WINEDEBUG": "trace+file", **scene.refresh_record_env()})
+    scene.await_refreshes(refreshes)
 
     assert run.returncode == 0
     assert scene.link(name).target == TARGET
@@ -94,6 +96,7 @@ def hold_the_set_aside_link(bed, scene, attempts=5):
             assert hold.popen.poll() is None and time.monotonic() < deadline
             time.sleep(0.01)
 
+        refreshes = scene.refresh_count()
         job = bed.start(scene.exe_win,
                         extra_env={"WINEDEBUG": "-all", **scene.refresh_record_env()})
         # Past the first section's save (its delete has been tried) once
@@ -107,8 +110,11 @@ def hold_the_set_aside_link(bed, scene, attempts=5):
         hold.wait(TIMEOUT)
         if held:
             assert job.popen.poll() is None, "the run ended before the holder let go"
-            return left, job.wait(TIMEOUT).returncode
+            returncode = job.wait(TIMEOUT).returncode
+            scene.await_refreshes(refreshes)
+            return left, returncode
         job.wait(TIMEOUT)
+        scene.await_refreshes(refreshes)
     pytest.fail(f"the holder never got the set-aside link in {attempts} runs")
 
 
