@@ -163,7 +163,7 @@ def test_two_runs_at_once_keep_the_log_whole_and_one_link_per_name(bed, scene):
     for _ in range(3):
         scene.log_path().unlink()
         before = scene.snapshot()
-        refreshes = scene._refresh_count()
+        refreshes = scene.refresh_count()
         env = {"WINEDEBUG": "-all", **scene.refresh_record_env()}
         refreshes = scene.refresh_count()
         jobs = [bed.start(scene.exe_win, extra_env=env) for _ in range(2)]
