@@ -165,7 +165,6 @@ def test_two_runs_at_once_keep_the_log_whole_and_one_link_per_name(bed, scene):
         before = scene.snapshot()
         refreshes = scene.refresh_count()
         env = {"WINEDEBUG": "-all", **scene.refresh_record_env()}
-        refreshes = scene.refresh_count()
         jobs = [bed.start(scene.exe_win, extra_env=env) for _ in range(2)]
         assert [job.wait(TIMEOUT).returncode for job in jobs] == [0, 0]
         # Each run starts the RunDll32 stand-in and does not wait for it: both
