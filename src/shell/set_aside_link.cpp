@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <vector>
 
 #include "base/text.h"
+#include "base/win_handles.h"
 
 namespace {
 
@@ -26,6 +28,22 @@ struct Leftover {
     std::string linkPath;   // empty: the replacement was saved
 };
 std::vector<Leftover> g_leftovers;
+
+// A whole link file begins with its 76-byte header: the header's size, then
+// the shell link class. What a save that failed part-way leaves is not one.
+bool IsWholeLink(const std::string& path) noexcept
+{
+    static const unsigned char kHeaderStart[20] = {0x4C, 0, 0, 0, 0x01, 0x14, 0x02, 0, 0, 0,
+                                                   0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+    UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) return false;
+    unsigned char header[0x4C] = {};
+    DWORD read = 0;
+    return ::ReadFile(file.Get(), header, sizeof header, &read, nullptr) && read == sizeof header &&
+           std::memcmp(header, kHeaderStart, sizeof kHeaderStart) == 0;
+}
 
 // "~" and the attempt in base 36, with lower-case letters.
 std::string AsideSuffix(unsigned attempt)
@@ -136,13 +154,17 @@ unsigned OwnAsideAttempt(unsigned k)
     return static_cast<unsigned>(::GetCurrentProcessId()) * kOwnAttempts + k;
 }
 
+// Back under its own name. A whole link that another run saved there
+// meanwhile is newer than the old one and stays; only what a failed save may
+// have left there, no whole link, is replaced.
 bool SetAsideLink::PutBack() noexcept
 {
     if (asidePath_.empty()) return true;
-    // Over whatever a failed save may have left at the link's name.
-    const bool back =
-        ::MoveFileExA(asidePath_.c_str(), linkPath_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-    asidePath_.clear();
+    bool back = ::MoveFileExA(asidePath_.c_str(), linkPath_.c_str(), 0) != 0;
+    if (!back && !IsWholeLink(linkPath_)) {
+        back = ::MoveFileExA(asidePath_.c_str(), linkPath_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    }
+    if (back) asidePath_.clear();
     return back;
 }
 
@@ -165,7 +187,10 @@ void SetAsideLink::Discard()
 void SetAsideLink::UndoOnFault() noexcept
 {
     if (!replaced_) {
-        PutBack();
+        // No end of the run comes to settle it: where another run's newer
+        // link stands, the old one goes now.
+        if (!PutBack() && IsWholeLink(linkPath_)) ::DeleteFileA(asidePath_.c_str());
+        asidePath_.clear();
         return;
     }
     if (!asidePath_.empty()) ::DeleteFileA(asidePath_.c_str());

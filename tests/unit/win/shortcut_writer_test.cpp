@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -184,6 +185,25 @@ TEST_F(Writer, SetAsideLinkComesBackUnlessDiscarded)
     }
     EXPECT_EQ(ReadFile(link_), "new link");
     EXPECT_EQ(DesktopEntries("writer test"), std::vector<std::string>{"writer test.lnk"});
+}
+
+// Another run saved a whole link at the name while this run's save failed:
+// that newer link is not put back over, and the old one goes at the end.
+TEST_F(Writer, ANewerLinkOfAnotherRunIsNotPutBackOver)
+{
+    ASSERT_TRUE(WriteShortcut("writer test other", "C:\\windows\\notepad.exe"));
+    const std::string newer = ReadFile(GetDesktopDirectory() + "writer test other.lnk");
+    WriteFile(link_, "old link");
+    {
+        SetAsideLink aside(link_);
+        ASSERT_TRUE(aside.Ready());
+        WriteFile(link_, newer);
+    }
+    DeleteLeftoverOldLinks();
+    EXPECT_EQ(ReadFile(link_), newer);
+    std::vector<std::string> entries = DesktopEntries("writer test");
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"writer test other.lnk", "writer test.lnk"}));
 }
 
 // Another program holding the set-aside file (another run looking at the
