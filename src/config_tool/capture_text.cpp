@@ -45,9 +45,21 @@ std::string UniqueSectionName(const std::string& base, const std::vector<std::st
     while (!clean.empty() && IsTrimmed(clean.back())) clean.pop_back();
     if (clean.empty()) clean = "快捷方式";
 
+    // Compared byte by byte, ASCII letters folded even where one is the second
+    // byte of a two-byte character: whether the profile routines fold those is
+    // theirs to say, and a header that might read as another's must not be
+    // written.
+    auto foldsEqual = [](const std::string& a, const std::string& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+            if (lower(a[i]) != lower(b[i])) return false;
+        }
+        return true;
+    };
     auto isTaken = [&](const std::string& candidate) {
         for (const std::string& name : taken) {
-            if (text::EqualIgnoringAsciiCase(name, candidate)) return true;
+            if (foldsEqual(name, candidate)) return true;
         }
         return false;
     };

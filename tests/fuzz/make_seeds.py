@@ -135,6 +135,8 @@ SEED_SETS = {
         "one_quote": capture_seed([b"x", b"X 2"], b" x ", b'"', b"'", b'"a\'', b'"'),
         "chinese": capture_seed([], CHINESE + b"]", CHINESE, b"E:\\" + CHINESE, TRAIL_5C, LEAD_AT_END),
         "controls": capture_seed([], b"\x01", b"\x1fname", b"\x0bpath\x0c", b"", b"\x7f"),
+        # Two headers that differ only in a letter that is a second byte.
+        "second_byte_case": b"\xf9\x04To\x97L\x04To\x97l",
     },
 }
 
