@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """A Wine prefix to run the Windows build in, sealed off from the host.
 
-The prefix has a Chinese (936) ANSI code page, the null display driver, no
-crash debugger, no z: drive and real folders in place of the links Wine makes
+The prefix has a Chinese (936) ANSI code page, the null display driver,
+Wine's own fonts only, no crash debugger, no z: drive and real folders in place of the links Wine makes
 from the user's shell folders to $HOME, so a program under test sees only the
 drives a test maps and writes nothing outside the prefix.
 
@@ -28,11 +28,13 @@ OVERRIDES = "mscoree,mshtml=;winemenubuilder.exe=d"
 LOCALE = "zh_CN.UTF-8"           # Wine's ACP 936; Unix names stay UTF-8
 DEFAULT_VERSION = "win10"
 MARKER = ".winebed-ready"        # Wine version and SETUP the prefix was made with
-SETUP = 2                        # raise when _create changes: remakes prefixes
+SETUP = 3                        # raise when _create changes: remakes prefixes
 VERSION_FILE = ".winebed-version"  # Windows version last set through us
 SETTINGS_FILE = ".winebed-settings"  # user settings a test made and has not undone
 REMOVED_KEY_FILE = "winebed-removed-key.reg"  # in drive_c: a machine key a test took away
 DEVNULL = subprocess.DEVNULL
+# Wine's own fonts only, whatever fonts the machine has: see the file.
+FONTS_CONF = Path(__file__).with_name("winebed-fonts.conf")
 # A 32-bit program's system folder (C:\windows\system32) is this one.
 SYSTEM_RUNDLL32 = ("windows", "syswow64", "rundll32.exe")
 WINES_RUNDLL32 = "rundll32.wine.exe"   # Wine's own, kept beside a stand-in
@@ -107,7 +109,7 @@ class Prefix:
         env = {k: os.environ[k] for k in ("PATH", "HOME") if k in os.environ}
         env.update(WINEPREFIX=str(self.path), USER=self.user, LC_ALL=LOCALE,
                    LOCPATH=str(self._locale_dir()), WINEDEBUG="-all",
-                   WINEDLLOVERRIDES=OVERRIDES)
+                   WINEDLLOVERRIDES=OVERRIDES, FONTCONFIG_FILE=str(FONTS_CONF))
         env.update(extra or {})
         return env
 

@@ -52,7 +52,8 @@ def raise_fault(bed, folder, args, caption):
     closed = bed.run(bed.prefix.win_path(folder / "boxcloser.exe"),
                      [caption, bed.prefix.win_path(box_text), "20000"], timeout=60)
     result = job.wait(timeout=60)
-    assert closed.returncode == 0, f"no box captioned {caption}"
+    assert closed.returncode == 0, (f"box captioned {caption}: none came (1) or it did "
+                                    f"not answer (3): {closed.returncode}")
     assert result.returncode == 255, result.stderr
     assert not (folder / "exit-routine.txt").exists(), "an exit routine ran after the fault"
     return {
