@@ -22,8 +22,10 @@ ToolOptions ParseArguments(const std::vector<std::string>& args)
             options.command = ToolCommand::Help;
             return options;
         }
-        if (arg == "check" || arg == "capture") {
-            const ToolCommand command = arg == "check" ? ToolCommand::Check : ToolCommand::Capture;
+        if (arg == "check" || arg == "capture" || arg == "run") {
+            const ToolCommand command = arg == "check"   ? ToolCommand::Check
+                                        : arg == "run" ? ToolCommand::Run
+                                                       : ToolCommand::Capture;
             if (!SetCommand(options, commandNamed, command)) options.error = "只能给一个命令：" + arg;
         } else if (arg == "--json") {
             options.json = true;
@@ -41,8 +43,15 @@ ToolOptions ParseArguments(const std::vector<std::string>& args)
             options.error = "不认识的参数：" + arg;
         }
     }
-    if (options.error.empty() && options.json && options.command != ToolCommand::Check) {
-        options.error = "--json 只用于 check";
+    if (options.error.empty() && options.json && options.command != ToolCommand::Check &&
+        options.command != ToolCommand::Run) {
+        options.error = "--json 只用于 check 和 run";
+    }
+    // run starts the Restore.exe beside this program, which reads the
+    // config.ini beside itself: another file would not be the one it reads.
+    if (options.error.empty() && options.command == ToolCommand::Run && !options.configPath.empty()) {
+        options.error = "run 用的是 RestoreConfig.exe 所在文件夹里的 Restore.exe 和 config.ini，"
+                        "不能和 --config 一起用（Restore.exe 只读它旁边的 config.ini）";
     }
     if (options.error.empty() && options.publicDesktop && options.command != ToolCommand::Capture) {
         options.error = "--public 只用于 capture";

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-enum class ToolCommand { Check, Capture, Help };
+enum class ToolCommand { Check, Capture, Run, Help };
 
 struct ToolOptions {
     ToolCommand command = ToolCommand::Check;
-    bool json = false;            // check: JSON lines instead of text
+    bool json = false;            // check, run: JSON lines instead of text
     bool publicDesktop = false;   // capture: the all-users desktop too
     bool startMenu = false;       // capture: the user's Start menu and Startup folder too
     std::string configPath;       // empty: config.ini beside the program

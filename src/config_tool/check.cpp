@@ -297,21 +297,23 @@ std::string WarningCodes(const std::vector<Warning>& warnings)
     return JsonStringList(codes);
 }
 
-std::string PlacesJson(const SectionCheck& section)
+std::string PlacesJson(const SectionCheck& section, const check_report::PlaceExtra& extra)
 {
     std::string json = "[";
-    for (const PlacePlan& place : section.plan.places) {
+    for (std::size_t i = 0; i < section.plan.places.size(); ++i) {
+        const PlacePlan& place = section.plan.places[i];
         if (json.size() > 1) json += ", ";
         json += "{\"place\": \"" + std::string(PlaceCode(place.place)) + "\"";
         json += ", \"link\": " + (place.linkPath.empty() ? "null" : JsonText(place.linkPath));
         json += std::string(", \"outcome\": \"") + (place.MakesLink() ? "link" : "no_link") + "\"";
         if (!place.MakesLink()) json += ", \"reason\": \"" + std::string(ReasonCode(place)) + "\"";
+        if (extra) json += extra(i);
         json += "}";
     }
     return json + "]";
 }
 
-void PrintSectionJson(const SectionCheck& section)
+std::string SectionJson(const SectionCheck& section, const check_report::PlaceExtra& extra)
 {
     const CandidateTry* found = section.plan.Found();
     // The section's link and reason are its first place's.
@@ -335,13 +337,15 @@ void PrintSectionJson(const SectionCheck& section)
     }
     line += ", \"arguments\": " + JsonText(section.entry.Arguments);
     line += ", \"tried\": " + JsonStringList(tried);
-    line += ", \"places\": " + PlacesJson(section);
+    line += ", \"places\": " + PlacesJson(section, extra);
     line += ", \"warnings\": " + WarningCodes(section.warnings);
     if (found != nullptr && !first.MakesLink()) {
         line += ", \"reason\": \"" + std::string(ReasonCode(first)) + "\"";
     }
-    Print(line + "}\n");
+    return line + "}";
 }
+
+void PrintSectionJson(const SectionCheck& section) { Print(SectionJson(section, {}) + "\n"); }
 
 const char* WriterCode(ShortcutWriterKind writer)
 {
@@ -361,9 +365,9 @@ void PrintWriterText(ShortcutWriterKind writer)
               "Restore.exe 会改用系统自己的快捷方式对象，建出同样的快捷方式");
 }
 
-void PrintSummaryJson(const ConfigCheck& config, const Totals& totals)
+std::string SummaryJsonFields(const ConfigCheck& config, const Totals& totals)
 {
-    std::string line = "{\"summary\": {\"sections\": " + std::to_string(totals.sections);
+    std::string line = "\"sections\": " + std::to_string(totals.sections);
     line += ", \"links\": " + std::to_string(totals.links);
     line += ", \"not_found\": " + std::to_string(totals.notFound);
     line += ", \"no_link\": " + std::to_string(totals.noLink);
@@ -372,7 +376,12 @@ void PrintSummaryJson(const ConfigCheck& config, const Totals& totals)
     line += ", \"encoding\": \"" + std::string(EncodingCode(config.encoding)) + "\"";
     line += ", \"file_warnings\": " + WarningCodes(config.fileWarnings);
     line += ", \"writer\": \"" + std::string(WriterCode(WriterThisMachineUses())) + "\"";
-    Print(line + "}}\n");
+    return line;
+}
+
+void PrintSummaryJson(const ConfigCheck& config, const Totals& totals)
+{
+    Print("{\"summary\": {" + SummaryJsonFields(config, totals) + "}}\n");
 }
 
 void PrintText(const ConfigCheck& config, const Totals& totals)
@@ -429,3 +438,43 @@ int RunCheck(const std::string& configPath, bool json)
     }
     return ExitCodeFor(totals);
 }
+
+namespace check_report {
+
+std::string SectionJson(const SectionCheck& section, const PlaceExtra& extra)
+{
+    return ::SectionJson(section, extra);
+}
+
+std::string SummaryJsonFields(const ConfigCheck& config)
+{
+    return ::SummaryJsonFields(config, Count(config));
+}
+
+const char* PlaceName(Place place) { return ::PlaceName(place); }
+
+std::string NoLinkText(const PlacePlan& place) { return RefusalText(place); }
+
+std::string WarningText(const Warning& warning) { return ::WarningText(warning); }
+
+void PrintTried(const SectionCheck& section) { ::PrintTried(section); }
+
+std::string LinkPathsText(const SectionCheck& section) { return ::LinkPathsText(section); }
+
+void PrintFileHeading(const ConfigCheck& config)
+{
+    PrintLine("配置文件：" + config.configPath);
+    PrintLine(std::string("编码：") + EncodingText(config.encoding) +
+              (ProgramReads(config.encoding) ? "，Restore.exe 能读" : "，Restore.exe 读不了"));
+    for (const Warning& warning : config.fileWarnings) PrintLine("警告：" + ::WarningText(warning));
+    PrintLine();
+}
+
+int ReportUnreadable(const std::string& configPath, ConfigAccess access, bool json)
+{
+    return ::ReportUnreadable(configPath, access, json);
+}
+
+void WarnWhenLogCannotBeWritten(ConfigCheck& config) { ::WarnWhenLogCannotBeWritten(config); }
+
+}  // namespace check_report

@@ -173,3 +173,14 @@ bool IsInstalledProgramPath(const std::wstring& path)
     }
     return false;
 }
+
+DesktopLink ReadLinkFile(const std::wstring& path)
+{
+    ComScope com;
+    DesktopLink link;
+    link.path = path;
+    const std::size_t slash = path.find_last_of(L'\\');
+    link.fileName = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    ReadLink(link);
+    return link;
+}

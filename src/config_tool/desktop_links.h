@@ -29,6 +29,10 @@ std::vector<DesktopLink> ReadDesktopLinks(bool publicToo);
 // every folder below it, Startup left out), then of the Startup folder.
 std::vector<DesktopLink> ReadStartMenuLinks();
 
+// One link file read through the shell's link object (loaded false when it
+// cannot read it); its place is left as the desktop.
+DesktopLink ReadLinkFile(const std::wstring& path);
+
 // The current user's desktop directory, with a trailing backslash.
 std::wstring UserDesktopFolder();
 

@@ -13,6 +13,7 @@
 #include "config_tool/capture.h"
 #include "config_tool/check.h"
 #include "config_tool/console.h"
+#include "config_tool/run.h"
 #include "rules/config_reading.h"
 
 namespace {
@@ -31,6 +32,10 @@ constexpr char kHelp[] =
     "      --public：也读取所有用户的公共桌面。\r\n"
     "      --start-menu：也读取当前用户的开始菜单和启动文件夹（已安装程序的快捷方式除外），\r\n"
     "      每节用“位置”写明放在哪里。\r\n"
+    "  RestoreConfig.exe run [--json]\r\n"
+    "      运行本程序旁边的 Restore.exe（用它旁边的 config.ini），等它结束（最多 180 秒），\r\n"
+    "      再逐节逐个位置读回快捷方式：已恢复、没找到（试过哪些路径）、没能建立（和原因）。\r\n"
+    "      --json：每节一行 JSON（UTF-8），最后一行是汇总。\r\n"
     "  RestoreConfig.exe --help\r\n"
     "      显示这段说明。\r\n"
     "\r\n"
@@ -38,7 +43,9 @@ constexpr char kHelp[] =
     "检查时把它当作放在 Restore.exe 旁边。\r\n"
     "\r\n"
     "退出码：0 一切正常；1 做完了，但有需要注意的地方；2 没能完成（没有或读不了 config.ini、\r\n"
-    "config.ini 写不进去、参数不对）。\r\n";
+    "config.ini 写不进去、参数不对）。\r\n"
+    "run 的退出码：0 预计的快捷方式都建好了；1 Restore.exe 运行了，但有的节没有快捷方式；\r\n"
+    "2 运行不了 Restore.exe，或者它出了故障（这时会说出它的错误日志在哪里）。\r\n";
 
 // A fault is told on the error stream; the checker writes no file, so no
 // error log either.
@@ -86,6 +93,9 @@ int Run(const ToolOptions& options)
     }
     const std::string configPath = ChooseConfigPath(options);
     EnterConfigFolder(configPath);
+    if (options.command == ToolCommand::Run) {
+        return RunRestore(CurrentProgramPath().runDirectory + "\\Restore.exe", configPath, options.json);
+    }
     if (options.command == ToolCommand::Capture) return RunCapture(configPath, options.publicDesktop, options.startMenu);
     return RunCheck(configPath, options.json);
 }

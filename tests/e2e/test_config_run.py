@@ -1,0 +1,164 @@
+"""RestoreConfig.exe run: Restore.exe beside it started and waited for, then
+every predicted link read back through the shell's link object: a mixed
+scene with an old link another program holds, Restore.exe faulting, and the
+cases where it cannot run at all."""
+import json
+import os
+
+import pytest
+
+from programs import built, checker, file_held, gbk, helper, place
+from scene import Scene, entry
+from test_program_fault import DLL_OVERRIDE, REPORT_CAPTION
+
+TOOL, ICON, OTHER = r"E:\Apps\tool.exe", r"E:\Apps\tool.ico", r"E:\Other\other.exe"
+
+
+def run_tool(bed, scene, *args, timeout=120):
+    """`RestoreConfig.exe run args` on the scene, Restore.exe's refresh
+    waited for -> (exit code, stdout, stderr)."""
+    before = scene.refresh_count()
+    result = bed.run(scene.checker_win, ["run", *args], timeout=timeout,
+                     extra_env=scene.refresh_record_env())
+    if result.returncode in (0, 1):
+        scene.await_refreshes(before)
+    return result.returncode, result.stdout, result.stderr
+
+
+def json_lines(stdout):
+    objects = [json.loads(line) for line in stdout.decode("utf-8").splitlines()]
+    return objects[:-1], objects[-1]["summary"]
+
+
+@pytest.fixture
+def scene(bed):
+    bed.drive("D")
+    scene = Scene(bed, r"D:\Tools")
+    scene.add_files(TOOL, ICON, OTHER)
+    return scene
+
+
+def test_mixed_scene_tells_made_held_and_not_found_per_place(bed, scene):
+    scene.config([("tool", {**entry("Tool", (TOOL, ICON), arguments="-a"), "位置": "桌面,开始菜单"}),
+                  ("held", entry("Held", OTHER)),
+                  ("none", entry("None", r"E:\Nowhere\n.exe"))])
+    held = scene.desktop() / "Held.lnk"
+    held.write_bytes(b"old")
+    desktop, programs = scene.desktop_win() + "\\", bed.win_path(bed.programs_dir()) + "\\"
+
+    with file_held(bed, scene.desktop_win() + r"\Held.lnk"):
+        code, out, err = run_tool(bed, scene, "--json")
+        sections, summary = json_lines(out)
+        assert code == 1, err[-2000:]
+        tool, held_section, none = sections
+        assert [(p["place"], p["link"], p["made"]) for p in tool["places"]] == [
+            ("desktop", desktop + "Tool.lnk", True), ("start_menu", programs + "Tool.lnk", True)]
+        for place_ in tool["places"]:
+            assert place_["read_back"]["target"].lower() == TOOL.lower()
+            assert place_["read_back"]["arguments"] == "-a"
+            assert place_["read_back"]["workdir"].rstrip("\\").lower() == r"e:\apps"
+            # The icon is told as the link holds it: Wine's shell object
+            # stores none for a plain path (the target decides "made").
+            assert place_["read_back"]["icon"] == (scene.link("Tool").icon or "")
+        [held_place] = held_section["places"]
+        # Check's own fields are all there, then what came back.
+        assert (held_section["outcome"], held_section["target"]) == ("link", OTHER)
+        assert (held_place["outcome"], held_place["made"], held_place["not_made"]) == \
+            ("link", False, "held")
+        assert held_place.get("read_back", None) is None   # the holder shares no reading
+        assert none["outcome"] == "not_found" and none["tried"][-1] == r"E:\Nowhere\n.exe"
+        assert [p["made"] for p in none["places"]] == [False]
+        assert (summary["sections"], summary["made"], summary["not_made"],
+                summary["restore_exit"], summary["not_found"]) == (3, 2, 1, 0, 1)
+
+        code, out, err = run_tool(bed, scene)
+        text = out.decode("gbk")
+        assert code == 1, err[-2000:]
+        assert f"桌面：已恢复 {desktop}Tool.lnk" in text
+        assert f"开始菜单：已恢复 {programs}Tool.lnk" in text
+        assert f"桌面：没能建立 {desktop}Held.lnk：原来的 {desktop}Held.lnk 被别的程序占用着" in text
+        assert "没找到目标" in text and r"E:\Nowhere\n.exe" in text
+        assert "已恢复 2 个快捷方式，没能建立 1 个，1 节没找到目标" in text
+    assert held.read_bytes() == b"old"
+
+
+def test_every_link_made_ends_clean(bed, scene):
+    scene.config([("tool", entry("Tool", (TOOL, ICON), arguments="-a"))])
+    # A link left from an earlier day is replaced, and only the new one counts.
+    scene.desktop().joinpath("Tool.lnk").write_bytes(b"old")
+    code, out, err = run_tool(bed, scene, "--json")
+    sections, summary = json_lines(out)
+    assert code == 0, err[-2000:]
+    assert (summary["made"], summary["not_made"], summary["restore_exit"]) == (1, 0, 0)
+    assert scene.link("Tool").target == TOOL
+    # Progress goes beside the JSON, never into it.
+    assert "正在运行 Restore.exe".encode("gbk") in err
+
+
+def test_a_right_link_not_written_this_run_is_not_made(bed, scene):
+    """The link on the desktop reads back exactly as predicted, but this run
+    did not write it: Restore.exe here is a stand-in that ends at once with
+    0, as a Restore.exe that skipped the section would."""
+    scene.config([("tool", entry("Tool", TOOL))])
+    assert scene.run().returncode == 0          # the real one makes Tool.lnk
+    link = scene.desktop() / "Tool.lnk"
+    hour_ago = link.stat().st_mtime - 3600
+    os.utime(link, (hour_ago, hour_ago))
+    place(helper("RunDll32.exe"), scene.folder, "Restore.exe")
+
+    code, out, err = run_tool(bed, scene, "--json")
+    [tool], summary = json_lines(out)
+    assert code == 1, err[-2000:]
+    [desktop] = tool["places"]
+    assert (desktop["made"], desktop["not_made"]) == (False, "unknown")
+    assert desktop["read_back"]["target"].lower() == TOOL.lower()
+    assert (summary["made"], summary["not_made"], summary["restore_exit"]) == (0, 1, 0)
+
+
+@pytest.fixture
+def faulting(bed):
+    """Restore.exe beside RestoreConfig.exe faulting at its first shell call
+    (the stand-in shell32.dll beside it, loaded for Restore.exe alone), with
+    the box closer to answer its box."""
+    bed.drive("D")
+    scene = Scene(bed, r"D:\FaultingRun")
+    place(built("tests/helpers/stand_in/shell32.dll"), scene.folder)
+    place(helper("boxcloser.exe"), scene.folder)
+    scene.add_files(TOOL)
+    with bed.prefix.user_settings({DLL_OVERRIDE: "native,builtin"}):
+        yield scene
+
+
+def test_restore_faulting_exits_2_and_names_its_error_log(bed, faulting):
+    faulting.config([("tool", entry("Tool", TOOL))])
+    job = bed.start(faulting.checker_win, ["run", "--json"])
+    box = faulting.folder / "box.txt"
+    closed = bed.run(bed.win_path(faulting.folder / "boxcloser.exe"),
+                     [REPORT_CAPTION, bed.win_path(box), "30000"], timeout=60)
+    result = job.wait(120)
+    assert closed.returncode == 0, "Restore.exe showed no fault box"
+    assert result.returncode == 2, result.stderr[-2000:]
+    sections, summary = json_lines(result.stdout)
+    assert summary["restore_exit"] == -1 and summary["made"] == 0
+    assert sections[0]["places"][0]["made"] is False
+    log = r"D:\FaultingRun\Restore.exe.Error.log"
+    assert gbk(log) in result.stderr
+    assert (faulting.folder / "Restore.exe.Error.log").exists()
+
+
+@pytest.mark.parametrize("setup, args, words", [
+    ("alone", [], "旁边没有 Restore.exe"),
+    ("beside", ["--config", r"D:\Tools\config.ini"], "不能和 --config 一起用"),
+], ids=["no-restore-beside", "with-config"])
+def test_cannot_run_exits_2_and_says_why(bed, setup, args, words):
+    bed.drive("D")
+    if setup == "alone":
+        folder = bed.unix_path(r"D:\Alone")
+        tool = bed.put(checker(), r"D:\Alone")
+        (folder / "config.ini").write_bytes(gbk(f"[tool]\r\n名称=Tool\r\n路径={TOOL}\r\n"))
+    else:
+        tool = Scene(bed, r"D:\Tools").checker_win
+    result = bed.run(tool, ["run", *args], timeout=60)
+    assert result.returncode == 2
+    assert words.encode("gbk") in result.stderr
+    assert list(bed.desktop_dir().glob("*.lnk")) == []
