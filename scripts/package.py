@@ -6,22 +6,27 @@
 OUT_DIR/Restore-<version>.zip holds, in this order: the shipped programs
 (BUILD_DIR/release.json), the sample config.ini (examples/config.ini, GBK
 with CR LF), the Chinese guide 说明.txt, the capture shortcut
-备份桌面快捷方式.bat when RestoreConfig.exe is shipped, and SHA256SUMS.
+备份桌面快捷方式.bat and the restore-and-report shortcut 恢复桌面快捷方式.bat
+when RestoreConfig.exe is shipped, and SHA256SUMS.
 
 The same inputs give the same zip bytes: fixed order, every member dated
 with the last commit's time (SOURCE_DATE_EPOCH when set), the same
-attributes. Member names are UTF-8 with the zip's UTF-8 flag. The guide is
+attributes. Member names are UTF-8 with the zip's UTF-8 flag and, for a
+name outside ASCII, the Unicode path extra field too: an unzip that ignores
+the flag (Info-ZIP's) reads the name from that field. The guide is
 UTF-8 with a byte-order mark and CR LF, which Notepad shows right on any
-Windows, whatever its code page; the .bat is code page 936, the code page it
-switches its window to. scripts/package builds first and then calls this.
+Windows, whatever its code page; the .bat files are code page 936, the code
+page they switch their window to. scripts/package builds first and then calls this.
 """
 import hashlib
 import json
 import os
+import struct
 import subprocess
 import sys
 import time
 import zipfile
+import zlib
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[1]
@@ -29,8 +34,10 @@ PACKAGING = REPO / "packaging"
 CONFIG_TOOL = "RestoreConfig.exe"
 GUIDE = "说明.txt"
 CAPTURE_BAT = "备份桌面快捷方式.bat"
+RUN_BAT = "恢复桌面快捷方式.bat"
 SUMS = "SHA256SUMS"
 FAT_ARCHIVE = 0x20          # the attribute Windows gives a file it unpacks
+UNICODE_PATH = 0x7075       # Info-ZIP's Unicode path extra field
 
 
 def source_time():
@@ -80,11 +87,23 @@ def members(build_dir):
     out.append(("config.ini", sample_config()))
     out.append((GUIDE, guide(release["version"], programs).encode("utf-8")))
     if CONFIG_TOOL in programs:
-        bat = (PACKAGING / "backup-shortcuts.bat").read_text(encoding="utf-8")
-        out.append((CAPTURE_BAT, crlf(bat).encode("gbk")))
+        for name, source in ((CAPTURE_BAT, "backup-shortcuts.bat"), (RUN_BAT, "restore-shortcuts.bat")):
+            bat = (PACKAGING / source).read_text(encoding="utf-8")
+            out.append((name, crlf(bat).encode("gbk")))
     sums = "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\r\n" for name, data in out)
     out.append((SUMS, sums.encode("utf-8")))
     return release["version"], out
+
+
+def unicode_path_field(name):
+    """The Unicode path extra field of a member name outside ASCII: version
+    1, the CRC-32 of the name as the header holds it (UTF-8, as the UTF-8
+    flag says), then the name in UTF-8. b"" for an ASCII name."""
+    if name.isascii():
+        return b""
+    utf8 = name.encode("utf-8")
+    data = struct.pack("<BI", 1, zlib.crc32(utf8)) + utf8
+    return struct.pack("<HH", UNICODE_PATH, len(data)) + data
 
 
 def write_zip(path, entries, when):
@@ -95,6 +114,7 @@ def write_zip(path, entries, when):
             info.create_system = 0              # MS-DOS attributes, not Unix modes
             info.external_attr = FAT_ARCHIVE
             info.compress_type = zipfile.ZIP_DEFLATED
+            info.extra = unicode_path_field(name)
             archive.writestr(info, data, compresslevel=9)
 
 

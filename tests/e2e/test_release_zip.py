@@ -4,16 +4,20 @@ import configparser
 import hashlib
 import json
 import shutil
+import struct
 import subprocess
 import time
 import zipfile
+import zlib
 from pathlib import Path, PureWindowsPath
+
+import pytest
 
 from conftest import BUILD_DIR, REPO
 from programs import helper, release
 from scene import CANDIDATE_KEYS, parse_trace, read_link, TRACE
 
-GUIDE, BAT, SUMS = "说明.txt", "备份桌面快捷方式.bat", "SHA256SUMS"
+GUIDE, BAT, RUN_BAT, SUMS = "说明.txt", "备份桌面快捷方式.bat", "恢复桌面快捷方式.bat", "SHA256SUMS"
 
 
 def package(build_dir, out_dir):
@@ -37,7 +41,7 @@ def check_zip(path, programs, build_dir):
         infos = archive.infolist()
         files = {info.filename: archive.read(info) for info in infos}
     expected = list(programs) + ["config.ini", GUIDE]
-    expected += [BAT] if "RestoreConfig.exe" in programs else []
+    expected += [BAT, RUN_BAT] if "RestoreConfig.exe" in programs else []
     assert [info.filename for info in infos] == expected + [SUMS]
 
     for name in programs:
@@ -56,6 +60,11 @@ def check_zip(path, programs, build_dir):
     for info in infos:
         assert info.create_system == 0 and info.external_attr == 0x20, info
         assert bool(info.flag_bits & 0x800) == (not info.filename.isascii()), info
+        # Beside the flag, the Unicode path field: version 1, the CRC-32 of
+        # the header's name bytes, the name in UTF-8.
+        utf8 = info.filename.encode("utf-8")
+        unicode_path = struct.pack("<HHBI", 0x7075, 5 + len(utf8), 1, zlib.crc32(utf8)) + utf8
+        assert info.extra == (b"" if info.filename.isascii() else unicode_path), info
 
     sums = files[SUMS]
     assert crlf_only(sums)
@@ -87,12 +96,32 @@ def build_with_config_tool(folder):
     return folder, programs
 
 
-def test_with_the_config_tool_its_bat_captures_from_its_own_folder(bed, tmp_path):
+def test_unzip_unpacks_every_name_right_and_the_sums_pass(tmp_path):
+    """Info-ZIP's unzip reads a name outside ASCII from the Unicode path
+    field, not from the UTF-8 flag: without the field it garbles them."""
+    build, programs = build_with_config_tool(tmp_path / "build")
+    zip_path = package(build, tmp_path / "dist")
+    out = tmp_path / "unpacked"
+    env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
+    done = subprocess.run(["unzip", "-q", str(zip_path), "-d", str(out)], env=env,
+                          capture_output=True)
+    assert done.returncode == 0, done.stderr
+    assert sorted(p.name for p in out.iterdir()) == \
+        sorted(programs + ["config.ini", GUIDE, BAT, RUN_BAT, SUMS])
+    sums = subprocess.run(["sha256sum", "-c", SUMS], cwd=out, env=env, capture_output=True)
+    assert sums.returncode == 0, sums.stdout + sums.stderr
+
+
+@pytest.mark.parametrize("bat, command, said", [
+    (BAT, "capture --start-menu", "已写入 config.ini。"),
+    (RUN_BAT, "run", "快捷方式都已恢复。"),
+], ids=["capture", "run"])
+def test_with_the_config_tool_its_bats_work_from_their_own_folder(bed, tmp_path, bat, command,
+                                                                  said):
     build, programs = build_with_config_tool(tmp_path / "build")
     files = check_zip(package(build, tmp_path / "dist"), programs, build)
-    bat = files[BAT]
-    assert crlf_only(bat)
-    assert "RestoreConfig.exe capture --start-menu" in bat.decode("gbk")
+    assert crlf_only(files[bat])
+    assert f"RestoreConfig.exe {command}" in files[bat].decode("gbk")
 
     # Double-clicked or started from elsewhere: it runs in its own folder,
     # and with no key to press (stdin at its end) the pause lets it end.
@@ -100,11 +129,12 @@ def test_with_the_config_tool_its_bat_captures_from_its_own_folder(bed, tmp_path
     folder.mkdir(parents=True)
     with zipfile.ZipFile(tmp_path / "dist" / f"Restore-{release()['version']}.zip") as archive:
         archive.extractall(folder)
-    result = bed.run("cmd.exe", ["/c", bed.win_path(folder / BAT)], cwd_win="C:\\")
+    result = bed.run("cmd.exe", ["/c", bed.win_path(folder / bat)], cwd_win="C:\\")
     assert result.returncode == 0, result.stderr[-2000:]
-    assert "已写入 config.ini。" in result.stdout.decode("gbk")     # cmd reads it as 936
+    assert said in result.stdout.decode("gbk")     # cmd reads it as 936
     calls = (folder / "RunDll32.calls.txt").read_bytes().split(b"\r\n")[:-1]
-    assert len(calls) == 1 and calls[0].split(b"\t")[0].endswith(b"RestoreConfig.exe capture --start-menu")
+    assert len(calls) == 1 and \
+        calls[0].split(b"\t")[0].endswith(f"RestoreConfig.exe {command}".encode())
 
 
 def sample_sections(config_bytes):
