@@ -77,6 +77,10 @@ TEST(ParseArguments, CommandsOptionsAndMistakes)
         {{"--public"}, ToolCommand::Check, false, true, false, "", true},
         {{"check", "--start-menu"}, ToolCommand::Check, false, false, true, "", true},
         {{"check", "check"}, ToolCommand::Check, false, false, false, "", true},
+        {{"run", "--json"}, ToolCommand::Run, true, false, false, "", false},
+        {{"run", "--config", "E:\\c.ini"}, ToolCommand::Run, false, false, false, "E:\\c.ini", true},
+        {{"run", "--public"}, ToolCommand::Run, false, true, false, "", true},
+        {{"run", "capture"}, ToolCommand::Run, false, false, false, "", true},
         {{"Check"}, ToolCommand::Check, false, false, false, "", true},
     };
     for (const Case& c : cases) {
