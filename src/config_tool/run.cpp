@@ -89,12 +89,12 @@ RestoreRun StartAndWait(const std::string& restorePath, bool json)
     const UniqueHandle thread(process.hThread);
     const UniqueHandle restore(process.hProcess);
 
-    ShowProgress(json, "正在运行 Restore.exe");
+    ShowProgress(json, "正在运行 Restore.exe，请稍候");
     for (unsigned long waited = 0; waited < kRestoreWaitSeconds && !run.ended; ++waited) {
         run.ended = ::WaitForSingleObject(restore.Get(), 1000) != WAIT_TIMEOUT;
         if (!run.ended) ShowProgress(json, ".");
     }
-    ShowProgress(json, run.ended ? "结束了。\r\n" : "\r\n");
+    ShowProgress(json, run.ended ? "运行完了。\r\n\r\n" : "\r\n");
     run.end = Now();
     if (run.ended && !::GetExitCodeProcess(restore.Get(), &run.exitCode)) run.exitCode = 1;
     return run;
@@ -169,13 +169,13 @@ void FindWhyNotMade(const PlacePlan& place, PlaceResult& result)
     const std::wstring link = TextToWide(place.linkPath);
     if (result.exists && HeldByAnotherProgram(link)) {
         result.whyCode = "held";
-        result.why = "原来的 " + place.linkPath + " 被别的程序占用着，替换不了";
+        result.why = "原来的快捷方式被别的程序占用着，替换不了";
         return;
     }
     const DWORD attributes = ::GetFileAttributesW(link.c_str());
     if (result.exists && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
         result.whyCode = "old_link_read_only";
-        result.why = "原来的 " + place.linkPath + " 是只读的";
+        result.why = "原来的快捷方式是只读的";
         return;
     }
     if (result.exists && result.writtenThisRun) {
@@ -309,7 +309,7 @@ std::string IconText(const DesktopLink& link)
 std::string PlaceJsonExtra(const PlaceResult& result)
 {
     std::string json = std::string(", \"made\": ") + (result.made ? "true" : "false");
-    if (result.predicted && !result.made) json += ", \"not_made\": \"" + result.whyCode + "\"";
+    if (result.predicted && !result.made) json += ", \"not_made_reason\": \"" + result.whyCode + "\"";
     if (!result.exists) return json;
     if (!result.readBack.loaded) return json + ", \"read_back\": null";
     const DesktopLink& link = result.readBack;

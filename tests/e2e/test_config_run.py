@@ -63,7 +63,7 @@ def test_mixed_scene_tells_made_held_and_not_found_per_place(bed, scene):
         [held_place] = held_section["places"]
         # Check's own fields are all there, then what came back.
         assert (held_section["outcome"], held_section["target"]) == ("link", OTHER)
-        assert (held_place["outcome"], held_place["made"], held_place["not_made"]) == \
+        assert (held_place["outcome"], held_place["made"], held_place["not_made_reason"]) == \
             ("link", False, "held")
         assert held_place.get("read_back", None) is None   # the holder shares no reading
         assert none["outcome"] == "not_found" and none["tried"][-1] == r"E:\Nowhere\n.exe"
@@ -76,7 +76,7 @@ def test_mixed_scene_tells_made_held_and_not_found_per_place(bed, scene):
         assert code == 1, err[-2000:]
         assert f"桌面：已恢复 {desktop}Tool.lnk" in text
         assert f"开始菜单：已恢复 {programs}Tool.lnk" in text
-        assert f"桌面：没能建立 {desktop}Held.lnk：原来的 {desktop}Held.lnk 被别的程序占用着" in text
+        assert f"桌面：没能建立 {desktop}Held.lnk：原来的快捷方式被别的程序占用着" in text
         assert "没找到目标" in text and r"E:\Nowhere\n.exe" in text
         assert "已恢复 2 个快捷方式，没能建立 1 个，1 节没找到目标" in text
     assert held.read_bytes() == b"old"
@@ -110,7 +110,7 @@ def test_a_right_link_not_written_this_run_is_not_made(bed, scene):
     [tool], summary = json_lines(out)
     assert code == 1, err[-2000:]
     [desktop] = tool["places"]
-    assert (desktop["made"], desktop["not_made"]) == (False, "unknown")
+    assert (desktop["made"], desktop["not_made_reason"]) == (False, "unknown")
     assert desktop["read_back"]["target"].lower() == TOOL.lower()
     assert (summary["made"], summary["not_made"], summary["restore_exit"]) == (0, 1, 0)
 
