@@ -384,13 +384,18 @@ void PrintSummaryJson(const ConfigCheck& config, const Totals& totals)
     Print("{\"summary\": {" + SummaryJsonFields(config, totals) + "}}\n");
 }
 
-void PrintText(const ConfigCheck& config, const Totals& totals)
+void PrintHeading(const ConfigCheck& config)
 {
     PrintLine("配置文件：" + config.configPath);
     PrintLine(std::string("编码：") + EncodingText(config.encoding) +
               (ProgramReads(config.encoding) ? "，Restore.exe 能读" : "，Restore.exe 读不了"));
     for (const Warning& warning : config.fileWarnings) PrintLine("警告：" + WarningText(warning));
     PrintLine();
+}
+
+void PrintText(const ConfigCheck& config, const Totals& totals)
+{
+    PrintHeading(config);
     for (const SectionCheck& section : config.sections) PrintSectionText(section);
     PrintLine("合计：" + std::to_string(totals.sections) + " 节，将建 " +
               std::to_string(totals.links) + " 个快捷方式，" + std::to_string(totals.notFound) +
@@ -461,14 +466,7 @@ void PrintTried(const SectionCheck& section) { ::PrintTried(section); }
 
 std::string LinkPathsText(const SectionCheck& section) { return ::LinkPathsText(section); }
 
-void PrintFileHeading(const ConfigCheck& config)
-{
-    PrintLine("配置文件：" + config.configPath);
-    PrintLine(std::string("编码：") + EncodingText(config.encoding) +
-              (ProgramReads(config.encoding) ? "，Restore.exe 能读" : "，Restore.exe 读不了"));
-    for (const Warning& warning : config.fileWarnings) PrintLine("警告：" + ::WarningText(warning));
-    PrintLine();
-}
+void PrintFileHeading(const ConfigCheck& config) { PrintHeading(config); }
 
 int ReportUnreadable(const std::string& configPath, ConfigAccess access, bool json)
 {

@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <vector>
 
 #include "base/win_handles.h"
 
 namespace {
+
+// The most a link's string fields can hold: a counted string of 16-bit units.
+constexpr int kArgumentsUnits = 32768;
 
 std::wstring FolderOf(int csidl)
 {
@@ -54,7 +58,10 @@ void ReadLink(DesktopLink& found)
     wchar_t buffer[INFOTIPSIZE] = {};
     if (link->GetPath(buffer, MAX_PATH, nullptr, 0) == S_OK) found.target = buffer;
     buffer[0] = L'\0';
-    if (SUCCEEDED(link->GetArguments(buffer, INFOTIPSIZE))) found.arguments = buffer;
+    // Arguments may run far past INFOTIPSIZE (config.ini holds up to 10239
+    // bytes), and a short buffer would cut them without a word.
+    std::vector<wchar_t> arguments(kArgumentsUnits, L'\0');
+    if (SUCCEEDED(link->GetArguments(arguments.data(), kArgumentsUnits))) found.arguments = arguments.data();
     buffer[0] = L'\0';
     if (SUCCEEDED(link->GetWorkingDirectory(buffer, MAX_PATH))) found.workingDirectory = buffer;
     buffer[0] = L'\0';

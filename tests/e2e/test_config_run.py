@@ -83,7 +83,8 @@ def test_mixed_scene_tells_made_held_and_not_found_per_place(bed, scene):
 
 
 def test_every_link_made_ends_clean(bed, scene):
-    scene.config([("tool", entry("Tool", (TOOL, ICON), arguments="-a"))])
+    # Arguments past the shell's 1024-unit tip size read back whole.
+    scene.config([("tool", entry("Tool", (TOOL, ICON), arguments="-a " + "参" * 3000))])
     # A link left from an earlier day is replaced, and only the new one counts.
     scene.desktop().joinpath("Tool.lnk").write_bytes(b"old")
     code, out, err = run_tool(bed, scene, "--json")
