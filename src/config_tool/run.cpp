@@ -70,7 +70,7 @@ void ShowProgress(bool json, std::string_view text)
 
 // Starts the program by its full path, with no shell and no search, in its
 // own folder, and waits for it, a dot a second, up to the bound.
-RestoreRun StartAndWait(const std::string& restorePath, bool json)
+RestoreRun StartAndWait(const std::string& restorePath, bool json, unsigned long waitSeconds)
 {
     RestoreRun run;
     const std::wstring exe = TextToWide(restorePath);
@@ -90,7 +90,7 @@ RestoreRun StartAndWait(const std::string& restorePath, bool json)
     const UniqueHandle restore(process.hProcess);
 
     ShowProgress(json, "正在运行 Restore.exe，请稍候");
-    for (unsigned long waited = 0; waited < kRestoreWaitSeconds && !run.ended; ++waited) {
+    for (unsigned long waited = 0; waited < waitSeconds && !run.ended; ++waited) {
         run.ended = ::WaitForSingleObject(restore.Get(), 1000) != WAIT_TIMEOUT;
         if (!run.ended) ShowProgress(json, ".");
     }
@@ -353,7 +353,8 @@ std::string ErrorLogOf(const std::string& restorePath)
 
 }  // namespace
 
-int RunRestore(const std::string& restorePath, const std::string& configPath, bool json)
+int RunRestore(const std::string& restorePath, const std::string& configPath, bool json,
+               unsigned long waitSeconds)
 {
     const DWORD attributes = ::GetFileAttributesA(restorePath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -370,7 +371,7 @@ int RunRestore(const std::string& restorePath, const std::string& configPath, bo
     check_report::WarnWhenLogCannotBeWritten(config);
     if (!json) check_report::PrintFileHeading(config);
 
-    const RestoreRun run = StartAndWait(restorePath, json);
+    const RestoreRun run = StartAndWait(restorePath, json, waitSeconds);
     if (!run.started) {
         return ReportNotRun("restore_not_started", restorePath,
                             "启动不了 " + restorePath + "（错误 " + std::to_string(run.startError) + "）。",
@@ -378,7 +379,7 @@ int RunRestore(const std::string& restorePath, const std::string& configPath, bo
     }
     if (!run.ended) {
         return ReportNotRun("restore_timeout", restorePath,
-                            "Restore.exe 运行了 " + std::to_string(kRestoreWaitSeconds) +
+                            "Restore.exe 运行了 " + std::to_string(waitSeconds) +
                                 " 秒还没有结束，不再等它（它还在运行）。",
                             json);
     }

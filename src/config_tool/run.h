@@ -8,7 +8,9 @@
 constexpr unsigned long kRestoreWaitSeconds = 180;
 
 // Plans as check does, runs `restorePath` (Restore.exe, config.ini beside it)
-// and reports per section and place (text, or JSON lines with json) -> the
-// exit code: 0 every predicted link made, 1 Restore.exe ran but something
-// did not come back, 2 it could not run or ended with a fault.
-int RunRestore(const std::string& restorePath, const std::string& configPath, bool json);
+// and waits up to `waitSeconds`, then reports per section and place (text,
+// or JSON lines with json) -> the exit code: 0 every predicted link made,
+// 1 Restore.exe ran but something did not come back, 2 it could not run,
+// ran past the wait, or ended with a fault.
+int RunRestore(const std::string& restorePath, const std::string& configPath, bool json,
+               unsigned long waitSeconds = kRestoreWaitSeconds);

@@ -4,6 +4,7 @@ scene with an old link another program holds, Restore.exe faulting, and the
 cases where it cannot run at all."""
 import json
 import os
+import time
 
 import pytest
 
@@ -145,6 +146,27 @@ def test_restore_faulting_exits_2_and_names_its_error_log(bed, faulting):
     log = r"D:\FaultingRun\Restore.exe.Error.log"
     assert gbk(log) in result.stderr
     assert (faulting.folder / "Restore.exe.Error.log").exists()
+
+
+def test_past_its_wait_run_reports_and_leaves_restore_running(bed):
+    """run_probe is run with a wait of 2 s; the Restore.exe beside it is a
+    stand-in that notes its start, stays up 10 s, then notes "ended"."""
+    bed.drive("D")
+    folder = bed.unix_path(r"D:\Slow")
+    probe = bed.put(helper("run_probe.exe"), r"D:\Slow")
+    bed.put(helper("RunDll32Lingering.exe"), r"D:\Slow", "Restore.exe")
+    (folder / "config.ini").write_bytes(gbk(f"[tool]\r\n名称=Tool\r\n路径={TOOL}\r\n"))
+    record = folder / "calls.txt"
+    result = bed.run(probe, [r"D:\Slow\Restore.exe", r"D:\Slow\config.ini", "2"], timeout=60,
+                     extra_env={"RUNDLL32_RECORD": r"D:\Slow\calls.txt"})
+    assert result.returncode == 2
+    assert "运行了 2 秒还没有结束".encode("gbk") in result.stderr
+    assert "正在运行 Restore.exe，请稍候..".encode("gbk") in result.stdout
+    assert b"ended" not in (record.read_bytes() if record.exists() else b"")
+    deadline = time.monotonic() + 30
+    while not (record.exists() and b"ended" in record.read_bytes()):
+        assert time.monotonic() < deadline, "the stand-in did not run on to its end"
+        time.sleep(0.2)
 
 
 @pytest.mark.parametrize("setup, args, words", [
