@@ -54,6 +54,10 @@ def check_zip(path, programs, build_dir):
     # The guide names every file the zip holds, and no file it does not.
     assert all(name in text for name in expected + [SUMS])
     assert ("RestoreConfig.exe" in text) == ("RestoreConfig.exe" in programs)
+    assert ("RestoreConfig.exe run" in text) == ("RestoreConfig.exe" in programs)
+    # Notepad's default encoding is UTF-8, and Restore.exe reads it: the
+    # guide must not send people to ANSI as if it were the only way.
+    assert "默认的“UTF-8”" in text
 
     # Windows attributes, one date, and UTF-8 names flagged as such.
     assert len({info.date_time for info in infos}) == 1
