@@ -648,6 +648,24 @@ std::vector<KeyChange> KeyChanges(const ShortcutEntry& old, const ShortcutEntry&
     return changes;
 }
 
+// The section's lines give the values the profile routines gave: a value
+// whose read failed unseen comes back empty, and the section must not be
+// rewritten from it.
+bool LinesSayWhatWasRead(const std::vector<std::string>& lines, LineRange range, const ShortcutEntry& read)
+{
+    const std::pair<const char*, const std::string*> fields[] = {
+        {config_key::kName, &read.Name},          {config_key::kPath, &read.Path},
+        {config_key::kPathIcon, &read.PathIcon},  {config_key::kPathAlt2, &read.PathAlt2},
+        {config_key::kPathAlt2Icon, &read.PathAlt2Icon}, {config_key::kPathAlt3, &read.PathAlt3},
+        {config_key::kPathAlt3Icon, &read.PathAlt3Icon}, {config_key::kArguments, &read.Arguments},
+        {config_key::kPlaces, &read.Places},      {config_key::kStartMenuFolder, &read.StartMenuFolder},
+    };
+    for (const auto& [key, value] : fields) {
+        if (SectionValue(lines, range, key) != *value) return false;
+    }
+    return true;
+}
+
 // The file's bytes with every rewritten section's lines changed, and every
 // other byte as it was; false when a rewritten section's lines cannot be
 // found (its header is not what the profile routines made of it).
@@ -666,7 +684,7 @@ bool Rewritten(const ConfigState& state, std::string& out)
     for (std::size_t i = 0; i < state.rewritten.size(); ++i) {
         if (!state.rewritten[i]) continue;
         const std::optional<LineRange> range = FindSectionLines(texts, state.sections[i]);
-        if (!range) return false;
+        if (!range || !LinesSayWhatWasRead(texts, *range, state.read[i])) return false;
         edits[range->first] = EditSectionLines(texts, *range, KeyChanges(state.read[i], state.entries[i]));
         ends[range->first] = range->end;
     }
@@ -828,7 +846,7 @@ bool WriteConfig(const std::string& configPath, const ConfigState& state,
 {
     std::string bytes;
     if (!NewConfigBytes(state, outcomes, bytes)) {
-        why = "找不到要更新的节在文件里的位置";
+        why = "要更新的节在文件里找不到，或者读出来的值和文件里写的不一样";
         return false;
     }
     FileBeside temp(configPath + ".capture-" + std::to_string(::GetCurrentProcessId()));

@@ -159,16 +159,20 @@ std::vector<EditedLine> EditSectionLines(const std::vector<std::string>& lines, 
         const KeyChange& set = changes[change];
         if (!set.value.empty()) edited.push_back({EditedLine::kNew, set.key + "=" + QuoteForProfile(set.value)});
     }
-    // Keys the section lacks, each after the last line of a key before it.
-    auto rankOf = [&](const EditedLine& line) {
-        return KeyRank(KeyOf(line.original == EditedLine::kNew ? line.text : lines[line.original]));
+    // Keys the section lacks, each after the line (the first, the one read)
+    // of the last key before it.
+    auto keyOf = [&](const EditedLine& line) {
+        return KeyOf(line.original == EditedLine::kNew ? line.text : lines[line.original]);
     };
     for (std::size_t c = 0; c < changes.size(); ++c) {
         if (done[c] || changes[c].value.empty()) continue;
         const std::size_t rank = KeyRank(changes[c].key);
         std::size_t at = 1;  // after the header
+        std::vector<bool> seen(config_key::kAll.size() + 1, false);
         for (std::size_t i = 1; i < edited.size(); ++i) {
-            if (rankOf(edited[i]) < rank) at = i + 1;
+            const std::size_t lineRank = KeyRank(keyOf(edited[i]));
+            if (lineRank < rank && !seen[lineRank]) at = i + 1;
+            seen[lineRank] = true;
         }
         edited.insert(edited.begin() + static_cast<std::ptrdiff_t>(at),
                       {EditedLine::kNew, changes[c].key + "=" + QuoteForProfile(changes[c].value)});
@@ -185,4 +189,17 @@ std::string IconIndexWarning(const std::string& iconFile, int index)
     }
     return "图标 " + iconFile + " 用的是文件里的第 " + std::to_string(n + 1) + " 个图标（序号 " +
            std::to_string(n) + "），Restore.exe 只能用第一个图标";
+}
+
+std::string SectionValue(const std::vector<std::string>& lines, LineRange range, std::string_view key)
+{
+    for (std::size_t i = range.first + 1; i < range.end && i < lines.size(); ++i) {
+        if (!text::EqualIgnoringAsciiCase(KeyOf(lines[i]), key)) continue;
+        std::string_view value = TrimmedBlanks(std::string_view(lines[i]).substr(text::Find(lines[i], "=") + 1));
+        if (value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\'')) {
+            value = value.substr(1, value.size() - 2);
+        }
+        return std::string(value);
+    }
+    return {};
 }

@@ -77,3 +77,8 @@ std::vector<EditedLine> EditSectionLines(const std::vector<std::string>& lines, 
 // the file alone, which shows its first icon. A link's index counts the
 // file's icons from 0; a negative one names an icon resource by its id.
 std::string IconIndexWarning(const std::string& iconFile, int index);
+
+// The value the profile routines give for `key` in the section's lines: the
+// first line of that key, after its "=", blanks trimmed and one pair of
+// matching quotes dropped; "" when no line names it.
+std::string SectionValue(const std::vector<std::string>& lines, LineRange range, std::string_view key);
