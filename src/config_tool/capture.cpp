@@ -920,6 +920,7 @@ struct Report {
     bool dryRun = false;
     bool publicDesktop = false;
     int allUsersLinks = 0;   // on the all-users desktop, not read without --public
+    bool backedUp = false;   // the file as it was is config.ini.bak now
 };
 
 std::string FileForPeople(const ConfigState& state, const Tally& tally, bool dryRun)
@@ -974,7 +975,7 @@ void PrintReport(const std::string& configPath, const ConfigState& state,
         PrintLine("所有用户的公共桌面上还有 " + std::to_string(report.allUsersLinks) +
                   " 个快捷方式没有读：加 --public 才读公共桌面（它们会恢复到当前用户的桌面上）");
     }
-    if (tally.updated > 0 && !report.dryRun) PrintLine("原来的 config.ini 保存为 config.ini.bak。");
+    if (report.backedUp) PrintLine("原来的 config.ini 保存为 config.ini.bak。");
     PrintLine("合计：" + would + "添加 " + std::to_string(tally.added) + " 节，" + would + "更新 " +
               std::to_string(tally.updated) + " 节，已有 " + std::to_string(tally.already) + " 个，跳过 " +
               std::to_string(tally.skipped + tally.installed + tally.internet) + " 个，" +
@@ -1030,6 +1031,7 @@ int RunCapture(const std::string& configPath, const CaptureOptions& options)
     if ((tally.added > 0 || tally.updated > 0) && !options.dryRun) {
         std::string why;
         if (!WriteConfig(configPath, state, outcomes, why)) return Refuse(configPath, why);
+        report.backedUp = state.exists;
     }
     PrintReport(configPath, state, outcomes, tally, report);
     const bool attention = tally.skipped > 0 || tally.internet > 0 || tally.warnings > 0;
