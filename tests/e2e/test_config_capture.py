@@ -376,3 +376,25 @@ def test_a_backup_that_cannot_be_replaced_stops_the_change(scene):
     assert "config.ini.bak" in result.stderr.decode("gbk")
     assert config.read_bytes() == old and backup.is_dir()
     assert [p.name for p in scene.folder.iterdir() if ".capture-" in p.name] == []
+
+
+def test_two_links_of_one_name_that_differ_leave_their_section_to_the_first(scene):
+    """The desktop's Tool.lnk is what the section makes; the Start menu's
+    points elsewhere. Both cannot be what it makes: the first read (the
+    desktop's) keeps it, and the other is told, not written."""
+    programs = scene.bed.programs_dir()
+    config = scene.folder / "config.ini"
+    old = gbk("[Tool]\r\n名称=Tool\r\n路径=E:\\Apps\\tool.exe\r\n位置=桌面,开始菜单\r\n")
+    config.write_bytes(old)
+    make_links_at(scene, [
+        (f"{scene.desktop_win()}\\Tool.lnk", TOOL, "", r"E:\Apps", "", 0),
+        (f"{scene.bed.win_path(programs)}\\Tool.lnk", r"E:\Apps\中文\程序.exe", "", r"E:\Apps\中文", "", 0),
+    ])
+
+    result = capture(scene, "--start-menu")
+
+    report = result.stdout.decode("gbk")
+    assert result.returncode == 1, report
+    assert "节 [Tool] 已经照另一个 Tool.lnk 核对过，这一个和它不一样，没有再改" in report, report
+    assert "合计：添加 0 节，更新 0 节" in report, report
+    assert config.read_bytes() == old and not (scene.folder / "config.ini.bak").exists()
