@@ -33,6 +33,8 @@ ToolOptions ParseArguments(const std::vector<std::string>& args)
             options.publicDesktop = true;
         } else if (arg == "--start-menu") {
             options.startMenu = true;
+        } else if (arg == "--dry-run") {
+            options.dryRun = true;
         } else if (arg == "--config") {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
                 options.error = "--config 后面要给出 config.ini 的路径";
@@ -58,6 +60,9 @@ ToolOptions ParseArguments(const std::vector<std::string>& args)
     }
     if (options.error.empty() && options.startMenu && options.command != ToolCommand::Capture) {
         options.error = "--start-menu 只用于 capture";
+    }
+    if (options.error.empty() && options.dryRun && options.command != ToolCommand::Capture) {
+        options.error = "--dry-run 只用于 capture";
     }
     return options;
 }

@@ -11,6 +11,7 @@ struct ToolOptions {
     bool json = false;            // check, run: JSON lines instead of text
     bool publicDesktop = false;   // capture: the all-users desktop too
     bool startMenu = false;       // capture: the user's Start menu and Startup folder too
+    bool dryRun = false;          // capture: tell what would change, write nothing
     std::string configPath;       // empty: config.ini beside the program
     std::string error;            // not empty: the arguments make no sense
 };

@@ -35,6 +35,7 @@ struct Outcome {
     CapturedSection section;           // when added
     std::string skipReason;            // when skipped
     std::string alreadyIn;             // the section that makes it already
+    std::vector<std::string> changes;  // when that section is brought up to date: old → new
     bool installed = false;            // an installed program's Start-menu or logon entry
     int iconIndex = 0;
     std::string workingDirectory;
@@ -72,6 +73,7 @@ std::string WithoutTrailingBackslash(std::string path)
 struct KnownLink {
     std::string linkPath;
     std::string section;
+    std::size_t index = 0;   // into ConfigState::sections
 };
 
 struct ConfigState {
@@ -79,6 +81,10 @@ struct ConfigState {
     bool exists = false;
     ConfigEncoding encoding = ConfigEncoding::Ansi;
     std::vector<std::string> sections;
+    std::vector<ShortcutEntry> read;      // each section's values as the file has them
+    std::vector<ShortcutEntry> entries;   // the same, a rewritten section's new values
+    std::vector<bool> compared;           // a link of this capture was held against it
+    std::vector<bool> rewritten;          // brought up to date by this capture
     std::vector<KnownLink> links;
 };
 
@@ -144,8 +150,12 @@ bool LearnSections(const ConfigFile& config, ConfigState& state)
     for (int i = 1; i <= names.Count(); ++i) {
         const std::string& section = names.At(i, kRoutineCaptureDesktop);
         state.sections.push_back(section);
-        for (const std::string& linkPath : LinkPathsOf(ReadShortcutEntry(config.ReadPath(), section))) {
-            state.links.push_back({linkPath, section});
+        state.read.push_back(ReadShortcutEntry(config.ReadPath(), section));
+        state.entries.push_back(state.read.back());
+        state.compared.push_back(false);
+        state.rewritten.push_back(false);
+        for (const std::string& linkPath : LinkPathsOf(state.entries.back())) {
+            state.links.push_back({linkPath, section, state.sections.size() - 1});
         }
     }
     return true;
@@ -210,10 +220,7 @@ std::string ReasonToSkip(const DesktopLink& link, const std::string& fileName, C
 std::vector<std::string> LostOnRestore(const DesktopLink& link, const CapturedSection& s)
 {
     std::vector<std::string> warnings;
-    if (!s.icon.empty() && link.iconIndex != 0) {
-        warnings.push_back("图标 " + s.icon + " 用的是第 " + std::to_string(link.iconIndex) +
-                           " 个图标，Restore.exe 只能用文件里的第一个图标");
-    }
+    if (!s.icon.empty() && link.iconIndex != 0) warnings.push_back(IconIndexWarning(s.icon, link.iconIndex));
     std::string workdir;
     ToAnsi(link.workingDirectory, workdir);
     const std::string restored = ParentDirectoryOf(s.path);
@@ -300,12 +307,189 @@ std::vector<Outcome> JoinTwins(std::vector<Outcome> found)
     return joined;
 }
 
+// What a section makes on this machine now, as far as a link can show it:
+// the target the plan finds, or, when it finds none, the first candidate it
+// names (what it would make once that is there).
+struct Makes {
+    bool found = false;
+    std::string target;
+    std::string workdir;
+    std::string icon;
+    std::string arguments;
+};
+
+Makes WhatItMakes(const ShortcutEntry& entry, bool probe)
+{
+    Makes makes;
+    makes.arguments = entry.Arguments;
+    const CandidateProbe look = FindCandidate;
+    const SectionPlan plan = PlanSection(entry, probe ? look : NothingProbed, PlanUse::Write);
+    if (plan.Found() != nullptr) {
+        makes.found = true;
+        makes.target = plan.shortcut.targetPath;
+        makes.workdir = plan.shortcut.workingDirectory;
+        makes.icon = plan.shortcut.iconLocation;
+        return makes;
+    }
+    for (const EntryCandidate& candidate : CandidatesOf(entry)) {
+        if (NamesNothingOnDrive(candidate.path)) continue;
+        makes.target = candidate.path;
+        makes.workdir = ParentDirectoryOf(candidate.path);
+        makes.icon = candidate.icon;
+        break;
+    }
+    return makes;
+}
+
+bool SamePath(const std::string& a, const std::string& b)
+{
+    return text::EqualIgnoringAsciiCase(WithoutTrailingBackslash(a), WithoutTrailingBackslash(b));
+}
+
+std::string OrNone(const std::string& value) { return value.empty() ? "（无）" : value; }
+
+// The fields in which what the section makes differs from the link, old → new;
+// none when it still matches. A link whose target is not on this machine is
+// held against the section's first candidate, since neither makes anything
+// here: the section that names it first is up to date.
+std::vector<std::string> ContentChanges(const ShortcutEntry& section, const ShortcutEntry& link)
+{
+    const Makes now = WhatItMakes(link, true);
+    const Makes old = WhatItMakes(section, now.found);
+    std::vector<std::string> changes;
+    if (!SamePath(old.target, now.target) || old.found != now.found) {
+        std::string was = OrNone(old.target);
+        if (!old.found && !old.target.empty()) was += "（这台电脑上找不到）";
+        changes.push_back("目标：" + was + " → " + now.target);
+    }
+    if (old.arguments != now.arguments) {
+        changes.push_back("参数：" + OrNone(old.arguments) + " → " + OrNone(now.arguments));
+    }
+    if (!SamePath(old.workdir, now.workdir)) {
+        changes.push_back("起始位置：" + OrNone(old.workdir) + " → " + OrNone(now.workdir));
+    }
+    if (!SamePath(old.icon, now.icon)) {
+        changes.push_back("图标：" + OrNone(old.icon) + " → " + OrNone(now.icon));
+    }
+    return changes;
+}
+
+// The section made to give the link: its target (with its icon) becomes the
+// first candidate and its arguments the section's. The old candidates stay
+// as fallbacks after it, in their order, but for one that names the new
+// target again or names nothing; with three slots, the last that does not
+// fit goes (config.ini.bak keeps it). Each step is told in `changes`.
+ShortcutEntry WithLinkContent(ShortcutEntry entry, const CapturedSection& s,
+                              std::vector<std::string>& changes)
+{
+    std::vector<std::pair<std::string, std::string>> candidates = {{s.path, s.icon}};
+    for (const EntryCandidate& old : CandidatesOf(entry)) {
+        if (NamesNothingOnDrive(old.path)) continue;
+        if (text::EqualIgnoringAsciiCase(old.path, s.path)) continue;
+        if (candidates.size() == 3) {
+            changes.push_back("去掉 " + old.path + "：三个路径放不下（原来的文件在 config.ini.bak）");
+            continue;
+        }
+        changes.push_back(std::string(config_key::kCandidates[candidates.size()]) + "：" + old.path +
+                          "（原来的路径，留作备用）");
+        candidates.emplace_back(old.path, old.icon);
+    }
+    candidates.resize(3);
+    entry.Path = candidates[0].first;
+    entry.PathIcon = candidates[0].second;
+    entry.PathAlt2 = candidates[1].first;
+    entry.PathAlt2Icon = candidates[1].second;
+    entry.PathAlt3 = candidates[2].first;
+    entry.PathAlt3Icon = candidates[2].second;
+    entry.Arguments = s.arguments;
+    return entry;
+}
+
+// The section made to name the places too where the link is found and no
+// section makes it; the places it names already stay (a link not found in
+// one of them may simply not have been made again yet).
+ShortcutEntry WithPlaces(ShortcutEntry entry, const std::vector<Place>& added,
+                         const std::string& startMenuFolder, std::vector<std::string>& changes)
+{
+    std::vector<Place> places = ParsePlaces(entry.Places).places;
+    bool startMenu = false;
+    for (Place place : added) {
+        startMenu = startMenu || place == Place::StartMenu;
+        bool named = false;
+        for (Place had : places) named = named || had == place;
+        if (!named) places.push_back(place);
+    }
+    const std::string value = PlacesValue(places);
+    if (value != PlacesValue(ParsePlaces(entry.Places).places)) {
+        changes.push_back(std::string(config_key::kPlaces) + "：" + OrNone(entry.Places) + " → " + value);
+        entry.Places = value;
+    }
+    if (startMenu && entry.StartMenuFolder != startMenuFolder) {
+        changes.push_back(std::string(config_key::kStartMenuFolder) + "：" + OrNone(entry.StartMenuFolder) +
+                          " → " + OrNone(startMenuFolder));
+        entry.StartMenuFolder = startMenuFolder;
+    }
+    return entry;
+}
+
+void ReplaceKnownLinks(ConfigState& state, std::size_t index)
+{
+    std::vector<KnownLink> kept;
+    for (KnownLink& link : state.links) {
+        if (link.index != index) kept.push_back(std::move(link));
+    }
+    state.links = std::move(kept);
+    for (const std::string& linkPath : LinkPathsOf(state.entries[index])) {
+        state.links.push_back({linkPath, state.sections[index], index});
+    }
+}
+
+// Holds the section against the link and, when it makes something else,
+// brings it up to date (with `addPlaces` too). A section that a link of this
+// capture was held against already is never changed by another: two links
+// of one name that differ cannot both be what it makes, and the first (the
+// desktop's) has it.
+// False when the places were not taken.
+bool BringUpToDate(Outcome& outcome, ConfigState& state, std::size_t index,
+                   const std::vector<Place>& addPlaces)
+{
+    const ShortcutEntry& old = state.entries[index];
+    std::vector<std::string> changes = ContentChanges(old, EntryOf(outcome.section));
+    const bool placesMissing = !addPlaces.empty();
+    if (changes.empty() && !placesMissing) {
+        state.compared[index] = true;
+        return true;
+    }
+    if (state.compared[index]) {
+        outcome.warnings.push_back("节 [" + state.sections[index] + "] 已经照另一个 " + outcome.linkName +
+                                   " 核对过，这一个和它不一样，没有再改");
+        return false;
+    }
+    state.compared[index] = true;
+    ShortcutEntry fresh = old;
+    if (!changes.empty()) fresh = WithLinkContent(fresh, outcome.section, changes);
+    if (placesMissing) fresh = WithPlaces(fresh, addPlaces, outcome.section.startMenuFolder, changes);
+    // Sections of one name read the first one's values: all of them change.
+    for (std::size_t i = 0; i < state.sections.size(); ++i) {
+        if (!text::EqualIgnoringAsciiCase(state.sections[i], state.sections[index])) continue;
+        state.entries[i] = fresh;
+        state.rewritten[i] = i == index;
+        state.compared[i] = true;
+        ReplaceKnownLinks(state, i);
+    }
+    outcome.changes = std::move(changes);
+    return true;
+}
+
 // The places config.ini makes already are left to the section that makes
-// them; the rest become a new section.
+// them, which is brought up to date when it makes something else; with
+// places named, the first such section takes the link's other places too.
+// A link no section makes becomes a new section.
 void Settle(Outcome& outcome, ConfigState& state, bool namePlaces)
 {
     CapturedSection& s = outcome.section;
     std::vector<Place> wanted;
+    std::vector<std::size_t> makers;
     for (Place place : kPlaceOrder) {
         for (Place named : outcome.places) {
             if (named != place) continue;
@@ -314,16 +498,33 @@ void Settle(Outcome& outcome, ConfigState& state, bool namePlaces)
             const std::vector<std::string> linkPaths = LinkPathsOf(EntryOf(alone));
             const KnownLink* known =
                 linkPaths.empty() ? nullptr : FindKnown(state.links, linkPaths.front());
-            if (known != nullptr) {
-                outcome.alreadyIn = known->section;
-            } else {
+            if (known == nullptr) {
                 wanted.push_back(place);
+                continue;
             }
+            bool listed = false;
+            for (std::size_t index : makers) listed = listed || index == known->index;
+            if (!listed) makers.push_back(known->index);
+        }
+    }
+    const std::size_t linkWarnings = outcome.warnings.size();
+    if (!makers.empty()) {
+        outcome.alreadyIn = state.sections[makers.front()];
+        std::vector<Place> addPlaces;
+        if (namePlaces) addPlaces.swap(wanted);
+        for (std::size_t index : makers) {
+            const bool first = index == makers.front();
+            const bool took = BringUpToDate(outcome, state, index, first ? addPlaces : std::vector<Place>());
+            if (first && !took) wanted = addPlaces;
         }
     }
     if (wanted.empty()) {
         s = {};
-        outcome.warnings.clear();
+        // What the link loses on restore is told where a section is written.
+        if (outcome.changes.empty()) {
+            outcome.warnings.erase(outcome.warnings.begin(),
+                                   outcome.warnings.begin() + static_cast<std::ptrdiff_t>(linkWarnings));
+        }
         return;
     }
     outcome.places = wanted;
@@ -333,38 +534,178 @@ void Settle(Outcome& outcome, ConfigState& state, bool namePlaces)
     if (!startMenu) s.startMenuFolder.clear();
     s.section = UniqueSectionName(WithoutLnk(outcome.linkName), state.sections);
     state.sections.push_back(s.section);
+    state.entries.push_back(EntryOf(s));
+    state.compared.push_back(true);
+    state.rewritten.push_back(false);
     for (const std::string& linkPath : LinkPathsOf(EntryOf(s))) {
-        state.links.push_back({linkPath, s.section});
+        state.links.push_back({linkPath, s.section, state.sections.size() - 1});
     }
 }
 
-// The appended text in the file's own encoding; a file that does not end
-// in a line break gets one first.
-std::string Encoded(const std::string& ansiText, const ConfigState& state)
+// ANSI text in the file's own encoding.
+std::string InFileEncoding(const std::string& ansiText, ConfigEncoding encoding)
 {
-    const std::string& old = state.bytes;
-    switch (state.encoding) {
+    switch (encoding) {
     case ConfigEncoding::Utf16Le: {
         std::string out;
-        const bool endsInBreak = old.size() <= 2 || (old[old.size() - 2] == '\n' && old.back() == '\0');
-        const std::wstring wide = TextToWide((endsInBreak ? "" : "\r\n") + ansiText);
-        for (const wchar_t unit : wide) {
+        for (const wchar_t unit : TextToWide(ansiText)) {
             out += static_cast<char>(unit & 0xFF);
             out += static_cast<char>((unit >> 8) & 0xFF);
         }
         return out;
     }
     case ConfigEncoding::Utf8:
-    case ConfigEncoding::Utf8Bom: {
-        const bool endsInBreak = old.empty() || old.back() == '\n';
-        return ToUtf8(TextToWide((endsInBreak ? "" : "\r\n") + ansiText));
-    }
+    case ConfigEncoding::Utf8Bom:
+        return ToUtf8(TextToWide(ansiText));
     case ConfigEncoding::Ansi:
     case ConfigEncoding::Utf16Be:
         break;
     }
-    const bool endsInBreak = old.empty() || old.back() == '\n';
-    return (endsInBreak ? "" : "\r\n") + ansiText;
+    return ansiText;
+}
+
+bool EndsInBreak(const std::string& bytes, ConfigEncoding encoding)
+{
+    if (encoding == ConfigEncoding::Utf16Le) {
+        return bytes.size() <= 2 || (bytes[bytes.size() - 2] == '\n' && bytes.back() == '\0');
+    }
+    return bytes.empty() || bytes.back() == '\n';
+}
+
+// The appended text in the file's own encoding; a file that does not end
+// in a line break gets one first.
+std::string Encoded(const std::string& ansiText, const std::string& old, ConfigEncoding encoding)
+{
+    return InFileEncoding((EndsInBreak(old, encoding) ? "" : "\r\n") + ansiText, encoding);
+}
+
+// One line of the file: where its bytes are (its break included) and its
+// text in ANSI, for finding sections and keys.
+struct FileLine {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string text;
+};
+
+std::string LineText(const std::string& bytes, std::size_t begin, std::size_t end, ConfigEncoding encoding)
+{
+    if (encoding == ConfigEncoding::Utf16Le) {
+        std::wstring wide;
+        for (std::size_t i = begin; i + 1 < end; i += 2) {
+            wide += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                         (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        }
+        if (!wide.empty() && wide.back() == L'\r') wide.pop_back();
+        return WideToText(wide.c_str());
+    }
+    std::string line = bytes.substr(begin, end - begin);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (encoding == ConfigEncoding::Ansi) return line;
+    return WideToText(TextToWide(line, CP_UTF8).c_str());
+}
+
+// The file's lines, each ended by its LF (a UTF-16 one in a UTF-16 file);
+// the byte-order mark belongs to the first line's bytes, not to its text.
+std::vector<FileLine> SplitLines(const std::string& bytes, ConfigEncoding encoding)
+{
+    const bool wide = encoding == ConfigEncoding::Utf16Le;
+    const std::size_t unit = wide ? 2 : 1;
+    std::size_t mark = 0;
+    if (wide) mark = 2;
+    if (encoding == ConfigEncoding::Utf8Bom) mark = 3;
+    std::vector<FileLine> lines;
+    std::size_t begin = 0;
+    std::size_t textBegin = std::min(mark, bytes.size());
+    for (std::size_t i = textBegin; i + unit <= bytes.size(); i += unit) {
+        if (bytes[i] != '\n' || (wide && bytes[i + 1] != '\0')) continue;
+        lines.push_back({begin, i + unit, LineText(bytes, textBegin, i, encoding)});
+        begin = textBegin = i + unit;
+    }
+    if (begin < bytes.size()) {
+        lines.push_back({begin, bytes.size(), LineText(bytes, textBegin, bytes.size(), encoding)});
+    }
+    return lines;
+}
+
+// The keys whose values differ between a section's values and its new ones.
+std::vector<KeyChange> KeyChanges(const ShortcutEntry& old, const ShortcutEntry& fresh)
+{
+    const std::pair<const char*, std::string ShortcutEntry::*> fields[] = {
+        {config_key::kPath, &ShortcutEntry::Path},
+        {config_key::kPathIcon, &ShortcutEntry::PathIcon},
+        {config_key::kPathAlt2, &ShortcutEntry::PathAlt2},
+        {config_key::kPathAlt2Icon, &ShortcutEntry::PathAlt2Icon},
+        {config_key::kPathAlt3, &ShortcutEntry::PathAlt3},
+        {config_key::kPathAlt3Icon, &ShortcutEntry::PathAlt3Icon},
+        {config_key::kArguments, &ShortcutEntry::Arguments},
+        {config_key::kPlaces, &ShortcutEntry::Places},
+        {config_key::kStartMenuFolder, &ShortcutEntry::StartMenuFolder},
+    };
+    std::vector<KeyChange> changes;
+    for (const auto& [key, field] : fields) {
+        if (old.*field != fresh.*field) changes.push_back({key, fresh.*field});
+    }
+    return changes;
+}
+
+// The section's lines give the values the profile routines gave: a value
+// whose read failed unseen comes back empty, and the section must not be
+// rewritten from it.
+bool LinesSayWhatWasRead(const std::vector<std::string>& lines, LineRange range, const ShortcutEntry& read)
+{
+    const std::pair<const char*, const std::string*> fields[] = {
+        {config_key::kName, &read.Name},          {config_key::kPath, &read.Path},
+        {config_key::kPathIcon, &read.PathIcon},  {config_key::kPathAlt2, &read.PathAlt2},
+        {config_key::kPathAlt2Icon, &read.PathAlt2Icon}, {config_key::kPathAlt3, &read.PathAlt3},
+        {config_key::kPathAlt3Icon, &read.PathAlt3Icon}, {config_key::kArguments, &read.Arguments},
+        {config_key::kPlaces, &read.Places},      {config_key::kStartMenuFolder, &read.StartMenuFolder},
+    };
+    for (const auto& [key, value] : fields) {
+        if (SectionValue(lines, range, key) != *value) return false;
+    }
+    return true;
+}
+
+// The file's bytes with every rewritten section's lines changed, and every
+// other byte as it was; false when a rewritten section's lines cannot be
+// found (its header is not what the profile routines made of it).
+bool Rewritten(const ConfigState& state, std::string& out)
+{
+    out = state.bytes;
+    bool any = false;
+    for (bool rewritten : state.rewritten) any = any || rewritten;
+    if (!any) return true;
+    const std::vector<FileLine> lines = SplitLines(state.bytes, state.encoding);
+    std::vector<std::string> texts;
+    for (const FileLine& line : lines) texts.push_back(line.text);
+    // Each line's replacement, by the index of the section's first line.
+    std::vector<std::vector<EditedLine>> edits(lines.size());
+    std::vector<std::size_t> ends(lines.size(), 0);
+    for (std::size_t i = 0; i < state.rewritten.size(); ++i) {
+        if (!state.rewritten[i]) continue;
+        const std::optional<LineRange> range = FindSectionLines(texts, state.sections[i]);
+        if (!range || !LinesSayWhatWasRead(texts, *range, state.read[i])) return false;
+        edits[range->first] = EditSectionLines(texts, *range, KeyChanges(state.read[i], state.entries[i]));
+        ends[range->first] = range->end;
+    }
+    out.clear();
+    for (std::size_t i = 0; i < lines.size();) {
+        if (ends[i] == 0) {
+            out.append(state.bytes, lines[i].begin, lines[i].end - lines[i].begin);
+            ++i;
+            continue;
+        }
+        for (const EditedLine& line : edits[i]) {
+            if (line.original != EditedLine::kNew) {
+                const FileLine& kept = lines[line.original];
+                out.append(state.bytes, kept.begin, kept.end - kept.begin);
+            } else {
+                out += Encoded(line.text + "\r\n", out, state.encoding);
+            }
+        }
+        i = ends[i];
+    }
+    return true;
 }
 
 std::string EncodingName(const ConfigState& state)
@@ -409,27 +750,30 @@ int SectionsMaking(const std::vector<KnownLink>& links, const std::string& linkP
     return count;
 }
 
-// Every new value must come back through the program's own reading, and
-// the whole file with it: every section known before and every new one,
-// each new link made by its own section alone. A read of config.ini that
-// failed unseen (the profile routines answer a failure as an empty file or
-// value) shows here as a file that does not add up.
+bool SameEntry(const ShortcutEntry& a, const ShortcutEntry& b)
+{
+    return a.Name == b.Name && a.Path == b.Path && a.PathIcon == b.PathIcon && a.PathAlt2 == b.PathAlt2 &&
+           a.PathAlt2Icon == b.PathAlt2Icon && a.PathAlt3 == b.PathAlt3 && a.PathAlt3Icon == b.PathAlt3Icon &&
+           a.Arguments == b.Arguments && a.Places == b.Places && a.StartMenuFolder == b.StartMenuFolder;
+}
+
+// Every value must come back through the program's own reading: each
+// section known before as it was (a rewritten one with its new values), each
+// new one as written, each new link made by its own section alone. A read of
+// config.ini that failed unseen (the profile routines answer a failure as an
+// empty file or value) shows here as a file that does not add up.
 bool ReadsBack(const std::string& path, const ConfigState& state, const std::vector<Outcome>& outcomes)
 {
     const ConfigFile config(path);
     ConfigState back;
     back.encoding = state.encoding;
     if (!LearnSections(config, back) || back.sections.size() != state.sections.size()) return false;
+    for (std::size_t i = 0; i < state.sections.size(); ++i) {
+        if (back.sections[i] != state.sections[i] || !SameEntry(back.read[i], state.entries[i])) return false;
+    }
     for (const Outcome& outcome : outcomes) {
-        const CapturedSection& s = outcome.section;
-        if (s.section.empty()) continue;
-        const ShortcutEntry entry = ReadShortcutEntry(config.ReadPath(), s.section);
-        if (entry.Name != s.name || entry.Path != s.path || entry.PathIcon != s.icon ||
-            entry.Arguments != s.arguments || entry.Places != s.places ||
-            entry.StartMenuFolder != s.startMenuFolder) {
-            return false;
-        }
-        for (const std::string& linkPath : LinkPathsOf(entry)) {
+        if (outcome.section.section.empty()) continue;
+        for (const std::string& linkPath : LinkPathsOf(EntryOf(outcome.section))) {
             if (SectionsMaking(back.links, linkPath) != 1) return false;
         }
     }
@@ -463,25 +807,59 @@ private:
     bool gone_ = false;
 };
 
-// Old bytes and new sections into a file beside config.ini, read back, then
-// put in config.ini's place in one step: a failure anywhere leaves the old
-// file as it was.
-bool AppendSections(const std::string& configPath, const ConfigState& state,
-                    const std::vector<Outcome>& outcomes, std::string& why)
+// The new config.ini: the old bytes with the rewritten sections' lines
+// changed, then the new sections. False when a rewritten section cannot be
+// found in the bytes.
+bool NewConfigBytes(const ConfigState& state, const std::vector<Outcome>& outcomes, std::string& bytes)
 {
+    std::string body;
+    if (!Rewritten(state, body)) return false;
     std::string text;
     for (const Outcome& outcome : outcomes) {
         if (outcome.section.section.empty()) continue;
-        if (!text.empty() || !state.bytes.empty()) text += "\r\n";
+        if (!text.empty() || !body.empty()) text += "\r\n";
         text += SectionText(outcome.section);
     }
+    bytes = text.empty() ? body : body + Encoded(text, body, state.encoding);
+    return true;
+}
+
+// The file as it was into config.ini.bak, in place of an older one: written
+// whole beside it first, so that a failure leaves the older one.
+bool SaveBackup(const std::string& configPath, const ConfigState& state)
+{
+    FileBeside temp(configPath + ".bak.capture-" + std::to_string(::GetCurrentProcessId()));
+    if (!WriteWhole(temp.Path(), state.bytes)) return false;
+    if (!::MoveFileExA(temp.Path().c_str(), (configPath + ".bak").c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return false;
+    }
+    temp.Replaced();
+    return true;
+}
+
+// The new file beside config.ini, read back, the old one saved as
+// config.ini.bak, then the new one put in config.ini's place in one step: a
+// failure anywhere leaves config.ini as it was.
+bool WriteConfig(const std::string& configPath, const ConfigState& state,
+                 const std::vector<Outcome>& outcomes, std::string& why)
+{
+    std::string bytes;
+    if (!NewConfigBytes(state, outcomes, bytes)) {
+        why = "要更新的节在文件里找不到，或者读出来的值和文件里写的不一样";
+        return false;
+    }
     FileBeside temp(configPath + ".capture-" + std::to_string(::GetCurrentProcessId()));
-    if (!WriteWhole(temp.Path(), state.bytes + Encoded(text, state))) {
+    if (!WriteWhole(temp.Path(), bytes)) {
         why = "在 config.ini 旁边写不了临时文件";
         return false;
     }
     if (!ReadsBack(temp.Path(), state, outcomes)) {
         why = "写进去的值用 Restore.exe 的读法读回来不一样（这种编码它现在还读不了？）";
+        return false;
+    }
+    if (state.exists && !SaveBackup(configPath, state)) {
+        why = "写不了备份 config.ini.bak";
         return false;
     }
     if (!::MoveFileExA(temp.Path().c_str(), configPath.c_str(),
@@ -501,9 +879,11 @@ int Refuse(const std::string& configPath, const std::string& why)
 
 struct Tally {
     int added = 0;
+    int updated = 0;
     int already = 0;
     int skipped = 0;
     int installed = 0;
+    int internet = 0;        // .url files, which are no shortcut Restore.exe makes
     int warnings = 0;
 };
 
@@ -512,7 +892,8 @@ Tally Count(const std::vector<Outcome>& outcomes)
     Tally tally;
     for (const Outcome& outcome : outcomes) {
         if (!outcome.section.section.empty()) ++tally.added;
-        if (!outcome.alreadyIn.empty()) ++tally.already;
+        if (!outcome.changes.empty()) ++tally.updated;
+        if (!outcome.alreadyIn.empty() && outcome.changes.empty()) ++tally.already;
         if (!outcome.skipReason.empty()) ++tally.skipped;
         if (outcome.installed) ++tally.installed;
         tally.warnings += static_cast<int>(outcome.warnings.size());
@@ -534,19 +915,43 @@ std::string PlacesForPeople(const Outcome& outcome)
     return text;
 }
 
-void PrintReport(const std::string& configPath, const ConfigState& state,
-                 const std::vector<Outcome>& outcomes, const Tally& tally)
+// What capture did, or with --dry-run would do.
+struct Report {
+    bool dryRun = false;
+    bool publicDesktop = false;
+    int allUsersLinks = 0;   // on the all-users desktop, not read without --public
+    bool backedUp = false;   // the file as it was is config.ini.bak now
+};
+
+std::string FileForPeople(const ConfigState& state, const Tally& tally, bool dryRun)
 {
-    PrintLine("config.ini：" + configPath + "（" + EncodingName(state) + "）");
+    if (state.exists) return EncodingName(state);
+    if (tally.added == 0) return "还没有这个文件；没有要添加的，所以没有建立它";
+    return dryRun ? "还没有这个文件，会新建，GBK" : "新文件，GBK";
+}
+
+void PrintReport(const std::string& configPath, const ConfigState& state,
+                 const std::vector<Outcome>& outcomes, const Tally& tally, const Report& report)
+{
+    const std::string would = report.dryRun ? "会" : "";
+    if (report.dryRun) PrintLine("试运行（--dry-run）：只说 capture 会做什么，不写任何文件。");
+    PrintLine("config.ini：" + configPath + "（" + FileForPeople(state, tally, report.dryRun) + "）");
     for (const Outcome& outcome : outcomes) {
         if (outcome.installed) continue;
         const bool added = !outcome.section.section.empty();
+        const bool updated = !outcome.changes.empty();
         if (!outcome.skipReason.empty()) {
             PrintLine("跳过 " + outcome.linkName + "：" + outcome.skipReason);
-        } else if (!outcome.alreadyIn.empty() && !added) {
+        } else if (!outcome.alreadyIn.empty() && !added && !updated) {
             PrintLine("已经有了 " + outcome.linkName + "：节 [" + outcome.alreadyIn + "] 会建它");
-        } else {
-            std::string line = "添加 [" + outcome.section.section + "]：" + outcome.linkName +
+        }
+        if (updated) {
+            PrintLine(would + "更新 [" + outcome.alreadyIn + "]：它建的 " + outcome.linkName +
+                      " 和现在的不一样");
+            for (const std::string& change : outcome.changes) PrintLine("  " + change);
+        }
+        if (added) {
+            std::string line = would + "添加 [" + outcome.section.section + "]：" + outcome.linkName +
                                " → " + outcome.section.path;
             if (!outcome.section.places.empty()) line += "（" + PlacesForPeople(outcome) + "）";
             PrintLine(line);
@@ -562,9 +967,18 @@ void PrintReport(const std::string& configPath, const ConfigState& state,
                   " 个已安装程序的开始菜单或启动快捷方式（目标在 Windows 或 Program Files "
                   "文件夹里，重装这些程序时安装程序会放回它们）");
     }
-    PrintLine("合计：添加 " + std::to_string(tally.added) + " 节，已有 " +
-              std::to_string(tally.already) + " 个，跳过 " +
-              std::to_string(tally.skipped + tally.installed) + " 个，" +
+    if (tally.internet > 0) {
+        PrintLine("跳过 " + std::to_string(tally.internet) +
+                  " 个网址快捷方式（.url 文件）：Restore.exe 只建 .lnk 快捷方式");
+    }
+    if (!report.publicDesktop && report.allUsersLinks > 0) {
+        PrintLine("所有用户的公共桌面上还有 " + std::to_string(report.allUsersLinks) +
+                  " 个快捷方式没有读：加 --public 才读公共桌面（它们会恢复到当前用户的桌面上）");
+    }
+    if (report.backedUp) PrintLine("原来的 config.ini 保存为 config.ini.bak。");
+    PrintLine("合计：" + would + "添加 " + std::to_string(tally.added) + " 节，" + would + "更新 " +
+              std::to_string(tally.updated) + " 节，已有 " + std::to_string(tally.already) + " 个，跳过 " +
+              std::to_string(tally.skipped + tally.installed + tally.internet) + " 个，" +
               std::to_string(tally.warnings) + " 条警告。");
 }
 
@@ -592,27 +1006,34 @@ std::string PrepareConfig(const std::string& configPath, ConfigState& state)
 
 }  // namespace
 
-int RunCapture(const std::string& configPath, bool publicDesktop, bool startMenu)
+int RunCapture(const std::string& configPath, const CaptureOptions& options)
 {
     ConfigState state;
     const std::string refused = PrepareConfig(configPath, state);
     if (!refused.empty()) return Refuse(configPath, refused);
 
-    std::vector<DesktopLink> links = ReadDesktopLinks(publicDesktop);
-    if (startMenu) {
+    std::vector<DesktopLink> links = ReadDesktopLinks(options.publicDesktop);
+    if (options.startMenu) {
         for (DesktopLink& link : ReadStartMenuLinks()) links.push_back(std::move(link));
     }
     std::vector<Outcome> found;
     for (const DesktopLink& link : links) found.push_back(Examine(link));
     std::vector<Outcome> outcomes = JoinTwins(std::move(found));
     for (Outcome& outcome : outcomes) {
-        if (outcome.Captured()) Settle(outcome, state, startMenu);
+        if (outcome.Captured()) Settle(outcome, state, options.startMenu);
     }
-    const Tally tally = Count(outcomes);
-    if (tally.added > 0) {
+    Tally tally = Count(outcomes);
+    tally.internet = CountInternetShortcuts(options.publicDesktop, options.startMenu);
+    Report report;
+    report.dryRun = options.dryRun;
+    report.publicDesktop = options.publicDesktop;
+    if (!options.publicDesktop) report.allUsersLinks = CountAllUsersDesktopShortcuts();
+    if ((tally.added > 0 || tally.updated > 0) && !options.dryRun) {
         std::string why;
-        if (!AppendSections(configPath, state, outcomes, why)) return Refuse(configPath, why);
+        if (!WriteConfig(configPath, state, outcomes, why)) return Refuse(configPath, why);
+        report.backedUp = state.exists;
     }
-    PrintReport(configPath, state, outcomes, tally);
-    return tally.skipped > 0 || tally.warnings > 0 ? kExitAttention : kExitClean;
+    PrintReport(configPath, state, outcomes, tally, report);
+    const bool attention = tally.skipped > 0 || tally.internet > 0 || tally.warnings > 0;
+    return attention ? kExitAttention : kExitClean;
 }

@@ -134,6 +134,29 @@ void ReadProgramsTree(const std::wstring& folder, const std::wstring& below,
     }
 }
 
+int CountFiles(const std::wstring& folder, const wchar_t* pattern)
+{
+    if (folder.empty()) return 0;
+    int count = 0;
+    WIN32_FIND_DATAW data;
+    FindHandle search(::FindFirstFileW((folder + pattern).c_str(), &data));
+    if (!search.IsValid()) return 0;
+    do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ++count;
+    } while (::FindNextFileW(search.Get(), &data));
+    return count;
+}
+
+int CountInProgramsTree(const std::wstring& folder, const std::wstring& startup, const wchar_t* pattern)
+{
+    if (SameFolder(folder, startup)) return 0;
+    int count = CountFiles(folder, pattern);
+    for (const std::wstring& name : SubfoldersOf(folder)) {
+        count += CountInProgramsTree(folder + name + L"\\", startup, pattern);
+    }
+    return count;
+}
+
 bool IsUnder(const std::wstring& path, std::wstring folder)
 {
     if (folder.empty()) return false;
@@ -162,6 +185,26 @@ std::vector<DesktopLink> ReadStartMenuLinks()
     ReadProgramsTree(FolderOf(CSIDL_PROGRAMS), {}, startup, links);
     ReadFolder(startup, Place::Startup, {}, links);
     return links;
+}
+
+int CountInternetShortcuts(bool publicToo, bool startMenu)
+{
+    int count = CountFiles(UserDesktopFolder(), L"*.url");
+    if (publicToo) count += CountFiles(FolderOf(CSIDL_COMMON_DESKTOPDIRECTORY), L"*.url");
+    if (startMenu) {
+        const std::wstring startup = FolderOf(CSIDL_STARTUP);
+        count += CountInProgramsTree(FolderOf(CSIDL_PROGRAMS), startup, L"*.url");
+        count += CountFiles(startup, L"*.url");
+    }
+    return count;
+}
+
+int CountAllUsersDesktopShortcuts()
+{
+    const std::wstring folder = FolderOf(CSIDL_COMMON_DESKTOPDIRECTORY);
+    // A user whose desktop is the all-users one reads it anyway.
+    if (SameFolder(folder, UserDesktopFolder())) return 0;
+    return CountFiles(folder, L"*.lnk") + CountFiles(folder, L"*.url");
 }
 
 bool IsInstalledProgramPath(const std::wstring& path)

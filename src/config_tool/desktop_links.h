@@ -33,6 +33,14 @@ std::vector<DesktopLink> ReadStartMenuLinks();
 // cannot read it); its place is left as the desktop.
 DesktopLink ReadLinkFile(const std::wstring& path);
 
+// The Internet shortcuts (.url files) in the folders capture reads: the
+// user's desktop, with publicToo the all-users one, with startMenu the
+// Start menu tree and the Startup folder. They are no .lnk and are not read.
+int CountInternetShortcuts(bool publicToo, bool startMenu);
+
+// The shortcuts (.lnk and .url files) on the all-users desktop.
+int CountAllUsersDesktopShortcuts();
+
 // The current user's desktop directory, with a trailing backslash.
 std::wstring UserDesktopFolder();
 

@@ -27,11 +27,13 @@ constexpr char kHelp[] =
     "      启动文件夹建哪个快捷方式、为什么不建），并指出 config.ini 里的常见错误。\r\n"
     "      不建快捷方式和文件夹，不写任何文件。\r\n"
     "      --json：每节一行 JSON（UTF-8），最后一行是汇总。\r\n"
-    "  RestoreConfig.exe capture [--public] [--start-menu] [--config 路径]\r\n"
-    "      读取当前用户桌面上的快捷方式，为 config.ini 还没有的每一个追加一节。\r\n"
+    "  RestoreConfig.exe capture [--public] [--start-menu] [--dry-run] [--config 路径]\r\n"
+    "      读取当前用户桌面上的快捷方式，为 config.ini 还没有的每一个追加一节；\r\n"
+    "      已经有的节建出的快捷方式和现在的不一样时，改成现在的样子（原文件存为 config.ini.bak）。\r\n"
     "      --public：也读取所有用户的公共桌面。\r\n"
     "      --start-menu：也读取当前用户的开始菜单和启动文件夹（已安装程序的快捷方式除外），\r\n"
     "      每节用“位置”写明放在哪里。\r\n"
+    "      --dry-run：只说会添加和更新什么，不写任何文件。\r\n"
     "  RestoreConfig.exe run [--json]\r\n"
     "      运行本程序旁边的 Restore.exe（用它旁边的 config.ini），等它结束（最多 180 秒），\r\n"
     "      再逐节逐个位置读回快捷方式：已恢复、没找到（试过哪些路径）、没能建立（和原因）。\r\n"
@@ -96,7 +98,9 @@ int Run(const ToolOptions& options)
     if (options.command == ToolCommand::Run) {
         return RunRestore(CurrentProgramPath().runDirectory + "\\Restore.exe", configPath, options.json);
     }
-    if (options.command == ToolCommand::Capture) return RunCapture(configPath, options.publicDesktop, options.startMenu);
+    if (options.command == ToolCommand::Capture) {
+        return RunCapture(configPath, {options.publicDesktop, options.startMenu, options.dryRun});
+    }
     return RunCheck(configPath, options.json);
 }
 

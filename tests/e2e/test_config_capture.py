@@ -66,7 +66,7 @@ def test_captured_links_come_back_the_same(scene):
 
     assert first.returncode == 1, first.stdout.decode("gbk", "replace")
     report = first.stdout.decode("gbk")
-    assert "跳过 Panel.lnk" in report and "用的是第 2 个图标" in report
+    assert "跳过 Panel.lnk" in report and "用的是文件里的第 3 个图标（序号 2）" in report
     assert again.returncode == 1                   # the same two skipped
     assert "已经有了 工具.lnk：节 [工具]" in again.stdout.decode("gbk")
     assert (scene.folder / "config.ini").read_bytes() == config
@@ -112,11 +112,12 @@ def test_new_sections_are_appended_in_the_files_own_encoding(scene, codec, mark,
     result = capture(scene)
 
     data = (scene.folder / "config.ini").read_bytes()
-    assert program_files(scene) == names
     if not readable:
-        assert (result.returncode, data) == (2, old)
+        assert (result.returncode, data, program_files(scene)) == (2, old, names)
         return
     assert result.returncode == 0, result.stdout.decode("gbk", "replace")
+    assert program_files(scene) == sorted(names + ["config.ini.bak"])
+    assert (scene.folder / "config.ini.bak").read_bytes() == old
     assert data[:len(old)] == old
     assert data[len(old):].decode(codec) == ("\r\n" if not ending else "") + ADDED
 
@@ -175,12 +176,31 @@ def test_the_all_users_desktop_only_with_public(scene):
     listing.write_text(f"{public}\\Shared.lnk\t{TOOL}\t\tE:\\Apps\t\t0\n", encoding="utf-8")
     assert scene.bed.run(maker, [r"D:\Maker\links.txt"]).returncode == 0
 
-    assert capture(scene).returncode == 0
+    without = capture(scene)
+    assert without.returncode == 0
     assert not (scene.folder / "config.ini").exists()      # nothing to add, nothing made
-    assert capture(scene, "--public").returncode == 0
+    report = without.stdout.decode("gbk")
+    assert "没有要添加的，所以没有建立它" in report and "新文件" not in report, report
+    assert "公共桌面上还有 1 个快捷方式没有读：加 --public" in report, report
+    with_public = capture(scene, "--public")
+    assert with_public.returncode == 0
+    assert "--public" not in with_public.stdout.decode("gbk")
 
     assert (scene.folder / "config.ini").read_bytes() == \
         gbk("[Shared]\r\n名称=Shared\r\n路径=E:\\Apps\\tool.exe\r\n")
+
+
+def test_internet_shortcuts_are_counted_as_skipped(scene):
+    make_links(scene, [("Tool.lnk", TOOL, "", r"E:\Apps", "", 0)])
+    for name in ("网站.url", "Other.url"):
+        (scene.desktop() / name).write_bytes(b"[InternetShortcut]\r\nURL=https://example.com/\r\n")
+
+    result = capture(scene)
+
+    report = result.stdout.decode("gbk")
+    assert result.returncode == 1, report
+    assert "跳过 2 个网址快捷方式（.url 文件）" in report, report
+    assert "合计：添加 1 节，更新 0 节，已有 0 个，跳过 2 个" in report, report
 
 
 def make_links_at(scene, links):
@@ -237,9 +257,11 @@ def test_start_menu_and_logon_links_come_back_in_their_places(scene):
     assert (programs / "Wine Editor.lnk").exists()  # never touched
 
 
-def test_a_start_menu_link_already_made_by_a_desktop_section_is_added_for_its_place(scene):
+def test_a_start_menu_link_of_a_desktop_section_is_named_in_its_places(scene):
     programs = scene.bed.programs_dir()
-    (scene.folder / "config.ini").write_bytes(gbk("[Tool]\r\n名称=Tool\r\n路径=E:\\Apps\\tool.exe\r\n"))
+    config = scene.folder / "config.ini"
+    old = gbk("[Tool]\r\n名称=Tool\r\n路径=E:\\Apps\\tool.exe\r\n; mine\r\n")
+    config.write_bytes(old)
     make_links_at(scene, [
         (f"{scene.desktop_win()}\\Tool.lnk", TOOL, "", r"E:\Apps", "", 0),
         (f"{scene.bed.win_path(programs)}\\Tool.lnk", TOOL, "", r"E:\Apps", "", 0),
@@ -249,7 +271,130 @@ def test_a_start_menu_link_already_made_by_a_desktop_section_is_added_for_its_pl
 
     report = result.stdout.decode("gbk")
     assert result.returncode == 0, report
-    assert "添加 [Tool 2]：Tool.lnk → E:\\Apps\\tool.exe（开始菜单）" in report
-    assert (scene.folder / "config.ini").read_bytes().endswith(
-        gbk("\r\n[Tool 2]\r\n名称=Tool\r\n路径=E:\\Apps\\tool.exe\r\n位置=开始菜单\r\n"))
+    assert "更新 [Tool]" in report and "位置：（无） → 桌面,开始菜单" in report, report
+    assert config.read_bytes() == gbk(
+        "[Tool]\r\n名称=Tool\r\n路径=E:\\Apps\\tool.exe\r\n位置=桌面,开始菜单\r\n; mine\r\n")
+    assert (scene.folder / "config.ini.bak").read_bytes() == old
     assert capture(scene, "--start-menu").stdout.decode("gbk").count("已经有了 Tool.lnk") == 1
+
+
+# A section that config.ini has and the link it makes now: (section lines,
+# link's target, arguments, icon, the section's lines afterwards, a line the
+# report must hold). None afterwards: it still makes the link, left alone.
+OLD_N, OLD_ICON = r"E:\Old\n.exe", r"E:\Old\n.ico"
+STALE = {
+    "moved": (
+        f"路径={OLD_N}\r\n路径图标={OLD_ICON}\r\n参数=-old\r\n; 我的注释\r\n",
+        TOOL, "-x", r"E:\Apps\tool.ico",
+        f"路径={TOOL}\r\n路径图标=E:\\Apps\\tool.ico\r\n路径备用2={OLD_N}\r\n路径备用2图标={OLD_ICON}\r\n"
+        "参数=-x\r\n; 我的注释\r\n",
+        f"目标：{OLD_N}（这台电脑上找不到） → {TOOL}"),
+    "arguments only": (
+        f"路径={TOOL}\r\n参数=-old\r\n", TOOL, "-x", "",
+        f"路径={TOOL}\r\n参数=-x\r\n", "参数：-old → -x"),
+    "icon dropped, blank value kept out": (
+        f"路径={TOOL}\r\n路径图标=E:\\Apps\\tool.ico\r\n", TOOL, "", "",
+        f"路径={TOOL}\r\n", r"图标：E:\Apps\tool.ico → （无）"),
+    "three candidates, the last goes": (
+        "路径=E:\\A\\a.exe\r\n路径备用2=E:\\B\\b.exe\r\n路径备用3=E:\\C\\c.exe\r\n", TOOL, "", "",
+        f"路径={TOOL}\r\n路径备用2=E:\\A\\a.exe\r\n路径备用3=E:\\B\\b.exe\r\n",
+        r"去掉 E:\C\c.exe：三个路径放不下"),
+    "the new target was a fallback": (
+        f"路径={OLD_N}\r\n路径备用2=E:\\Apps\\中文\\程序.exe\r\n路径备用3={TOOL}\r\n", TOOL, "", "",
+        f"路径={TOOL}\r\n路径备用2={OLD_N}\r\n路径备用3=E:\\Apps\\中文\\程序.exe\r\n", None),
+    "a found fallback still makes it": (
+        f"路径={OLD_N}\r\n路径备用2={TOOL}\r\n参数=-x\r\n", TOOL, "-x", "", None, None),
+    "target on no drive here, named first": (
+        "路径=E:\\Gone\\g.exe\r\n", r"E:\Gone\g.exe", "", "", None, None),
+}
+BEFORE = "; 我的快捷方式\r\n[甲]\r\n名称=甲\r\n路径=E:\\A\\a.exe\r\n\r\n"
+AFTER = "\r\n[乙]\r\n名称=乙\r\n路径=E:\\B\\b.exe"     # no break at the very end
+
+
+def leftovers(scene):
+    """Files capture may leave beside config.ini or in the temporary folder."""
+    return [p.name for p in scene.folder.iterdir() if ".capture-" in p.name or p.name.endswith(".bak")] + \
+        [p.name for p in scene.bed.temp_dir().iterdir() if p.name.startswith("Restore-config-")]
+
+
+@pytest.mark.parametrize("codec, mark", [("gbk", b""), ("utf-8", b"\xef\xbb\xbf"), ("utf-16-le", b"\xff\xfe")])
+@pytest.mark.parametrize("case", STALE)
+def test_a_stale_section_is_brought_up_to_date(scene, case, codec, mark):
+    lines, target, arguments, icon, after, said = STALE[case]
+    if codec != "gbk" and case not in ("moved", "icon dropped, blank value kept out"):
+        pytest.skip("one encoding is enough for the rest")
+    section = "[记事本]\r\n名称=记事本\r\n"
+    old = mark + (BEFORE + section + lines + AFTER).encode(codec)
+    config, backup = scene.folder / "config.ini", scene.folder / "config.ini.bak"
+    config.write_bytes(old)
+    make_links(scene, [("记事本.lnk", target, arguments, r"E:\Apps", icon, 0)])
+
+    dry = capture(scene, "--dry-run")
+    assert (config.read_bytes(), leftovers(scene)) == (old, [])
+    first = capture(scene)
+    now = config.read_bytes()
+    again = capture(scene)
+
+    report, dry_report = first.stdout.decode("gbk"), dry.stdout.decode("gbk")
+    assert (first.returncode, again.returncode, dry.returncode) == (0, 0, 0), report
+    assert "已经有了 记事本.lnk：节 [记事本]" in again.stdout.decode("gbk")
+    assert config.read_bytes() == now                      # a second capture changes nothing
+    if after is None:
+        assert (now, leftovers(scene)) == (old, []), report
+        assert "已经有了 记事本.lnk" in report and "会更新 0 节" in dry_report
+        return
+    assert now == mark + (BEFORE + section + after + AFTER).encode(codec), report
+    assert backup.read_bytes() == old and leftovers(scene) == ["config.ini.bak"]
+    assert "更新 [记事本]" in report and "会更新 [记事本]" in dry_report, report
+    assert "合计：会添加 0 节，会更新 1 节" in dry_report, dry_report
+    if said:
+        assert f"  {said}" in report and f"  {said}" in dry_report, report
+
+
+def test_dry_run_of_a_new_config_writes_nothing(scene):
+    make_links(scene, [("记事本.lnk", TOOL, "", r"E:\Apps", "", 0)])
+
+    result = capture(scene, "--dry-run")
+
+    report = result.stdout.decode("gbk")
+    assert result.returncode == 0, report
+    assert "会添加 [记事本]：记事本.lnk → E:\\Apps\\tool.exe" in report, report
+    assert "还没有这个文件，会新建" in report
+    assert not (scene.folder / "config.ini").exists() and leftovers(scene) == []
+
+
+def test_a_backup_that_cannot_be_replaced_stops_the_change(scene):
+    old = gbk("[Tool]\r\n名称=Tool\r\n路径=E:\\Old\\n.exe\r\n")
+    config, backup = scene.folder / "config.ini", scene.folder / "config.ini.bak"
+    config.write_bytes(old)
+    backup.mkdir()                                        # a folder where the backup goes
+    make_links(scene, [("Tool.lnk", TOOL, "", r"E:\Apps", "", 0)])
+
+    result = capture(scene)
+
+    assert result.returncode == 2
+    assert "config.ini.bak" in result.stderr.decode("gbk")
+    assert config.read_bytes() == old and backup.is_dir()
+    assert [p.name for p in scene.folder.iterdir() if ".capture-" in p.name] == []
+
+
+def test_two_links_of_one_name_that_differ_leave_their_section_to_the_first(scene):
+    """The desktop's Tool.lnk is what the section makes; the Start menu's
+    points elsewhere. Both cannot be what it makes: the first read (the
+    desktop's) keeps it, and the other is told, not written."""
+    programs = scene.bed.programs_dir()
+    config = scene.folder / "config.ini"
+    old = gbk("[Tool]\r\n名称=Tool\r\n路径=E:\\Apps\\tool.exe\r\n位置=桌面,开始菜单\r\n")
+    config.write_bytes(old)
+    make_links_at(scene, [
+        (f"{scene.desktop_win()}\\Tool.lnk", TOOL, "", r"E:\Apps", "", 0),
+        (f"{scene.bed.win_path(programs)}\\Tool.lnk", r"E:\Apps\中文\程序.exe", "", r"E:\Apps\中文", "", 0),
+    ])
+
+    result = capture(scene, "--start-menu")
+
+    report = result.stdout.decode("gbk")
+    assert result.returncode == 1, report
+    assert "节 [Tool] 已经照另一个 Tool.lnk 核对过，这一个和它不一样，没有再改" in report, report
+    assert "合计：添加 0 节，更新 0 节" in report, report
+    assert config.read_bytes() == old and not (scene.folder / "config.ini.bak").exists()

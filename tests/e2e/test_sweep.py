@@ -4,7 +4,8 @@ call failing, then once per call with a run-time fault raised in its place.
 After every run the user's files are whole: each link is the old one or the
 new one (never none, never torn, no set-aside file left), every log record
 is a whole line, config.ini is its old bytes or its old bytes plus exactly
-the new sections, no temporary file stays, and the program's answer (exit
+the new sections (the stale section as it was or brought up to date), the
+backup config.ini.bak is the old bytes whole or absent, no temporary file stays, and the program's answer (exit
 code, box, error report) agrees with what is on disk."""
 import re
 from dataclasses import dataclass, field
@@ -242,21 +243,24 @@ def restore_sweep(bed):
 
 CONFIG_FOLDER = r"D:\Conf"
 # UTF-8, so that capture's read-back goes through the program's UTF-16 copy
-# in the temporary folder as well.
-OLD_CONFIG = "[记事本]\r\n名称=记事本\r\n路径=E:\\Apps\\one.exe\r\n".encode("utf-8")
-CAPTURED_LINKS = [("记事本.lnk", r"E:\Apps\one.exe"),      # config.ini makes it already
+# in the temporary folder as well. Its one section makes 记事本.lnk, but no
+# longer what that link is: capture brings it up to date.
+OLD_CONFIG = "[记事本]\r\n名称=记事本\r\n路径=E:\\Old\\one.exe\r\n参数=-old\r\n".encode("utf-8")
+UP_TO_DATE = ("[记事本]\r\n名称=记事本\r\n路径=E:\\Apps\\one.exe\r\n"
+              "路径备用2=E:\\Old\\one.exe\r\n").encode("utf-8")
+CAPTURED_LINKS = [("记事本.lnk", r"E:\Apps\one.exe"),      # config.ini makes it, stale
                   ("Tool.lnk", r"E:\Apps\two.exe"), ("工具.lnk", r"E:\Apps\三.exe")]
-SUMMARY = re.compile(gbk("合计：添加 ") + rb"(\d+)" + gbk(" 节"))
+SUMMARY = re.compile(gbk("合计：添加 ") + rb"(\d+)" + gbk(" 节，更新 ") + rb"(\d+)" + gbk(" 节"))
 ADDED_SECTION = re.compile(gbk("添加 ") + rb"\[(.+?)\]" + gbk("："))
 UNCHANGED = gbk("没有改动")
 FAULT_TEXT = re.compile(rb"\r\n-?\d+, -?\d+")
 
 
-def sections_appended(after):
-    """The sections capture appended, by header (UTF-8 bytes) -> each with
-    the line break before it; None when what follows the old bytes is not
+def sections_appended(after, body):
+    """The sections capture appended after `body`, by header (UTF-8 bytes)
+    -> each with the line break before it; None when what follows is not
     sections."""
-    chunks = [c for c in re.split(rb"(?=\r\n\[)", after[len(OLD_CONFIG):]) if c]
+    chunks = [c for c in re.split(rb"(?=\r\n\[)", after[len(body):]) if c]
     headers = [re.match(rb"\r\n\[(.*?)\]\r\n", c) for c in chunks]
     if not all(headers):
         return None
@@ -275,27 +279,34 @@ def capture_sweep(bed):
     desktop = bed.win_path(bed.desktop_dir())
     make_links(bed, [(f"{desktop}\\{name}", target, r"E:\Apps") for name, target in CAPTURED_LINKS])
     config = folder / "config.ini"
+    backup = folder / "config.ini.bak"
     temp = bed.temp_dir()
     state = {}
-    own_files = {"config.ini", exe.split("\\")[-1], "sweep-record.txt"}
+    own_files = {"config.ini", "config.ini.bak", exe.split("\\")[-1], "sweep-record.txt"}
 
     def reset():
         config.write_bytes(OLD_CONFIG)
+        backup.unlink(missing_ok=True)
 
     def answer_problems(run, record, point, now):
         """What capture said (exit code, summary, the sections it names)
         against config.ini as it is."""
-        added = sections_appended(now) if now.startswith(OLD_CONFIG) else None
+        body = next((b for b in (OLD_CONFIG, UP_TO_DATE) if now.startswith(b)), None)
+        added = sections_appended(now, body) if body else None
         if added is None or any(state["sections"].get(name) != chunk
                                 for name, chunk in added.items()):
             return [f"config.ini is neither old nor old plus new sections: {now!r}"]
+        saved = backup.read_bytes() if backup.exists() else None
+        if saved not in (None, OLD_CONFIG) or (now != OLD_CONFIG and saved is None):
+            return [f"config.ini.bak is {saved!r} with config.ini {now!r}"]
         summary = SUMMARY.search(run.stdout)
         # A line of the report may be lost (its write failed), never a
         # wrong one.
         named = {n.decode("gbk").encode("utf-8") for n in ADDED_SECTION.findall(run.stdout)}
-        if (summary and int(summary.group(1)) != len(added)) or not named <= set(added):
+        if summary and (int(summary.group(1)), int(summary.group(2))) != \
+                (len(added), int(body == UP_TO_DATE)) or not named <= set(added):
             return [f"it says it added {summary and summary.group(1)} {named}, "
-                    f"but config.ini has {list(added)}"]
+                    f"updated {summary and summary.group(2)}, but config.ini has {list(added)}"]
         if not summary and now not in (OLD_CONFIG, state["after"]):
             return [f"no summary, and config.ini has {list(added)}"]
         if run.returncode == 2 or UNCHANGED in run.stderr:
@@ -315,10 +326,10 @@ def capture_sweep(bed):
     def check(run, record, point):
         now = config.read_bytes()
         if point is None:       # the run without failures
-            if run.returncode != 0 or not now.startswith(OLD_CONFIG) or not SUMMARY.search(run.stdout):
+            if run.returncode != 0 or not now.startswith(UP_TO_DATE) or not SUMMARY.search(run.stdout):
                 return [f"capture gave {run.returncode}: {run.stdout[-300:]!r}"]
             state["after"] = now
-            state["sections"] = sections_appended(now)
+            state["sections"] = sections_appended(now, UP_TO_DATE)
         problems = answer_problems(run, record, point, now)
         if point is None and record.boxes:
             problems.append(f"boxes {record.boxes}")
@@ -351,3 +362,34 @@ def test_every_point_leaves_the_users_files_whole(request, scene, kind):
               if kind == "fail" or name != "malloc"]
     problems = sweep.every_point(kind, points)
     assert not problems, f"{len(problems)} of {len(points)} points:\n" + "\n".join(problems[:60])
+
+
+def test_a_read_of_config_ini_that_fails_part_way_leaves_it_whole(bed):
+    """config.ini takes more than one read, and the second fails. Taken for
+    the end of the file, the first part alone would pass every check (its
+    sections all lie in it, the rest is one long note) and would become
+    config.ini with the new section after it."""
+    bed.drive("D")
+    e = bed.drive("E")
+    (e / "Apps").mkdir()
+    (e / "Apps" / "two.exe").write_bytes(b"MZ")
+    exe = bed.put(sweep_program("sweep_config.exe"), CONFIG_FOLDER)
+    folder = bed.unix_path(CONFIG_FOLDER)
+    make_links(bed, [(f"{bed.win_path(bed.desktop_dir())}\\Tool.lnk", r"E:\Apps\two.exe", r"E:\Apps")])
+    config = folder / "config.ini"
+    old = gbk("[旧]\r\n名称=旧\r\n路径=E:\\Old\\old.exe\r\n; ") + b"x" * 100_000 + b"\r\n"
+
+    def reset():
+        config.write_bytes(old)
+        (folder / "config.ini.bak").unlink(missing_ok=True)
+
+    sweep = Sweep(bed, exe, ["capture"], folder, reset, lambda *_: [])
+    reads = [k for k, name in enumerate(sweep.count().calls, 1) if name == "ReadFile"]
+
+    run, record = sweep.run(f"fail:{reads[1]}")
+
+    assert record.injected == reads[1]
+    assert run.returncode == 2, run.stdout.decode("gbk", "replace")
+    assert gbk("读不了它") in run.stderr
+    assert config.read_bytes() == old
+    assert sorted(p.name for p in folder.iterdir()) == ["config.ini", "sweep-record.txt", "sweep_config.exe"]

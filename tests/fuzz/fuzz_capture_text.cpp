@@ -1,12 +1,18 @@
 // The text capture appends to config.ini, read back the way Restore.exe
 // reads config.ini: whatever capture writes for a value, the profile
-// routines' rules give back unchanged. Those rules, as the routines apply
+// routines' rules give back unchanged; and a section it brings up to date
+// changes the key it sets and nothing else. Those rules, as the routines apply
 // them to the text after "key=": blanks at both ends go, then one matching
 // pair of ' or " around what is left. Which bytes count as blanks differs
 // between systems (spaces and tabs; every white-space character; every
 // control byte), so the value must come back under each of those readings.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
 #include "rules/config_keys.h"
 #include "config_tool/capture_text.h"
+#include "base/text.h"
 #include "fuzz_input.h"
 
 namespace {
@@ -110,6 +116,43 @@ std::string CheckUniqueName(const std::string& base, const std::vector<std::stri
     return name;
 }
 
+// A section brought up to date: the changed key reads back as its new value,
+// every other key as it did, and every line of another key stays, in order.
+void CheckSectionEdit(const std::string& body, const char* key, const std::string& value)
+{
+    std::vector<std::string> lines = {"[s]"};
+    for (std::size_t start = 0; start <= body.size();) {
+        const std::size_t end = std::min(body.find('\n', start), body.size());
+        lines.push_back(body.substr(start, end - start));
+        start = end + 1;
+    }
+    const std::optional<LineRange> range = FindSectionLines(lines, "s");
+    FUZZ_CHECK(range && range->first == 0);
+    std::vector<std::string> after(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(range->end));
+    std::vector<std::string> edited;
+    for (const EditedLine& line : EditSectionLines(lines, *range, {{key, value}})) {
+        edited.push_back(line.original == EditedLine::kNew ? line.text : lines[line.original]);
+    }
+    const LineRange editedRange{0, edited.size()};
+    FUZZ_CHECK(FindSectionLines(edited, "s")->end == edited.size());
+    FUZZ_CHECK(SectionValue(edited, editedRange, key) == value);
+    for (const char* other : config_key::kAll) {
+        if (other == key) continue;
+        FUZZ_CHECK(SectionValue(edited, editedRange, other) == SectionValue(lines, *range, other));
+    }
+    std::size_t next = 0;
+    for (std::size_t i = 1; i < range->end; ++i) {
+        const std::size_t equals = text::Find(lines[i], "=");
+        std::string_view lineKey = equals == std::string::npos ? std::string_view() : std::string_view(lines[i]).substr(0, equals);
+        while (!lineKey.empty() && static_cast<unsigned char>(lineKey.front()) <= 0x20) lineKey.remove_prefix(1);
+        while (!lineKey.empty() && static_cast<unsigned char>(lineKey.back()) <= 0x20) lineKey.remove_suffix(1);
+        if (EqualIgnoringAsciiCase(lineKey, key)) continue;
+        while (next < edited.size() && edited[next] != lines[i]) ++next;
+        FUZZ_CHECK(next < edited.size());
+        ++next;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -134,6 +177,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (FitsOnOneLine(section.name) && FitsOnOneLine(section.path) &&
         FitsOnOneLine(section.icon) && FitsOnOneLine(section.arguments)) {
         CheckSection(section);
+    }
+    // This build keeps the keys in UTF-8; one of an odd number of bytes
+    // would end in what the code page's rules take for a lead byte, which
+    // a key in code page 936 never does.
+    const char* key = config_key::kAll[size % config_key::kAll.size()];
+    if (FitsOnOneLine(section.path) && std::strlen(key) % 2 == 0) {
+        CheckSectionEdit(section.arguments, key, section.path);
     }
     return 0;
 }

@@ -137,6 +137,10 @@ SEED_SETS = {
         "controls": capture_seed([], b"\x01", b"\x1fname", b"\x0bpath\x0c", b"", b"\x7f"),
         # Two headers that differ only in a letter that is a second byte.
         "second_byte_case": b"\xf9\x04To\x97L\x04To\x97l",
+        # A section to bring up to date: keys (UTF-8 here, as this build
+        # holds them) with blanks, a repeat, a note and a header after it.
+        "section_edit": capture_seed([], b"s", b"n", b"E:\\new.exe", b"", "名称=n\n 路径 = E:\\old.exe\n; note\n"
+                                     "参数=-a\n参数=-dead\n位置=桌面\n\n[next]\n路径=x".encode("utf-8")),
     },
 }
 

@@ -1,6 +1,7 @@
 // RestoreConfig's command line, the values capture writes, and its JSON.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,102 @@ TEST(ParseArguments, CommandsOptionsAndMistakes)
         EXPECT_EQ(options.startMenu, c.startMenu) << line;
         EXPECT_EQ(options.configPath, c.config) << line;
     }
+}
+
+TEST(ParseArguments, DryRunOnlyWithCapture)
+{
+    EXPECT_TRUE(ParseArguments({"capture", "--dry-run"}).dryRun);
+    EXPECT_TRUE(ParseArguments({"capture", "--dry-run"}).error.empty());
+    EXPECT_FALSE(ParseArguments({"capture"}).dryRun);
+    EXPECT_FALSE(ParseArguments({"--dry-run"}).error.empty());
+    EXPECT_FALSE(ParseArguments({"check", "--dry-run"}).error.empty());
+}
+
+TEST(IconIndexWarning, CountsIconsFromOneAndNamesAResourceId)
+{
+    const std::vector<std::pair<int, std::string>> cases = {
+        {1, "图标 E:\\t.exe 用的是文件里的第 2 个图标（序号 1），Restore.exe 只能用第一个图标"},
+        {2, "图标 E:\\t.exe 用的是文件里的第 3 个图标（序号 2），Restore.exe 只能用第一个图标"},
+        {-101, "图标 E:\\t.exe 用的是资源号为 101 的图标（-101 是资源号，不是序号），"
+               "Restore.exe 只能用文件里的第一个图标"},
+        {-2147483647 - 1, "图标 E:\\t.exe 用的是资源号为 2147483648 的图标（-2147483648 是资源号，"
+                          "不是序号），Restore.exe 只能用文件里的第一个图标"},
+    };
+    for (const auto& [index, text] : cases) EXPECT_EQ(IconIndexWarning("E:\\t.exe", index), text) << index;
+}
+
+std::vector<std::string> Lines(std::initializer_list<const char*> texts) { return {texts.begin(), texts.end()}; }
+
+TEST(FindSectionLines, TheFirstHeaderOfTheNameUpToTheNextHeader)
+{
+    const std::vector<std::string> lines =
+        Lines({"; top", "[a]", "名称=a", "", "  [ Tool ]  ", "路径=x", "; note", "[Tool]", "[b", "x=1"});
+    struct Case {
+        const char* section;
+        std::optional<std::pair<std::size_t, std::size_t>> range;
+    };
+    const std::vector<Case> cases = {
+        {"a", {{1, 4}}},
+        {"A", {{1, 4}}},            // ASCII case folded, as the profile routines do
+        {"Tool", {{4, 7}}},         // blanks inside the brackets trimmed; the first of the name
+        {"b", {{8, 10}}},           // no closing bracket: the rest of the line
+        {"c", std::nullopt},
+        {"; top", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<LineRange> range = FindSectionLines(lines, c.section);
+        ASSERT_EQ(range.has_value(), c.range.has_value()) << c.section;
+        if (range) EXPECT_EQ(std::make_pair(range->first, range->end), *c.range) << c.section;
+    }
+}
+
+// The section's lines after the edit, new ones marked with "+".
+std::vector<std::string> Edited(const std::vector<std::string>& lines, const std::vector<KeyChange>& changes)
+{
+    const std::optional<LineRange> range = FindSectionLines(lines, "s");
+    std::vector<std::string> out;
+    for (const EditedLine& line : EditSectionLines(lines, *range, changes)) {
+        out.push_back(line.original == EditedLine::kNew ? "+" + line.text : lines[line.original]);
+    }
+    return out;
+}
+
+TEST(EditSectionLines, ChangesOnlyTheKeysGivenAndKeepsEveryOtherLine)
+{
+    const std::vector<std::string> section =
+        Lines({"[s]", "名称=n", " 路径 = E:\\old.exe", "; mine", "参数=-a", "other=1", "参数=-dead", ""});
+    struct Case {
+        const char* what;
+        std::vector<KeyChange> changes;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"a value set in its own line", {{"路径", "E:\\new.exe"}},
+         Lines({"[s]", "名称=n", "+路径=E:\\new.exe", "; mine", "参数=-a", "other=1", "参数=-dead", ""})},
+        {"a key taken out takes its dead repeat along", {{"参数", ""}},
+         Lines({"[s]", "名称=n", " 路径 = E:\\old.exe", "; mine", "other=1", ""})},
+        {"a value set keeps the dead repeat dead", {{"参数", " -b"}},
+         Lines({"[s]", "名称=n", " 路径 = E:\\old.exe", "; mine", "+参数=\" -b\"", "other=1", "参数=-dead", ""})},
+        {"missing keys after the last key before them",
+         {{"路径备用2图标", "E:\\o.ico"}, {"路径备用2", "E:\\old.exe"}, {"位置", "桌面"}},
+         Lines({"[s]", "名称=n", " 路径 = E:\\old.exe", "+路径备用2=E:\\old.exe", "+路径备用2图标=E:\\o.ico",
+                "; mine", "参数=-a", "+位置=桌面", "other=1", "参数=-dead", ""})},
+        {"a key absent and empty stays absent", {{"路径图标", ""}}, section},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Edited(section, c.changes), c.after) << c.what;
+    EXPECT_EQ(Edited(Lines({"x=1", "[s]", "; only a note"}), {{"名称", "n"}}),
+              Lines({"[s]", "+名称=n", "; only a note"}));
+}
+
+TEST(SectionValue, AsTheProfileRoutinesGiveIt)
+{
+    const std::vector<std::string> lines =
+        Lines({"[s]", "名称 =  \"a b\" ", "参数='x'", "路径=\"x'", "路径=second", "[t]", "路径图标=t"});
+    const LineRange range = *FindSectionLines(lines, "s");
+    EXPECT_EQ(SectionValue(lines, range, "名称"), "a b");
+    EXPECT_EQ(SectionValue(lines, range, "参数"), "x");
+    EXPECT_EQ(SectionValue(lines, range, "路径"), "\"x'");
+    EXPECT_EQ(SectionValue(lines, range, "路径图标"), "");
 }
 
 TEST(JsonString, EscapesQuotesBackslashesAndControlCharacters)
