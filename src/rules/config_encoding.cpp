@@ -67,3 +67,24 @@ ConfigEncoding DetectConfigEncoding(std::string_view bytes)
     if (HasHighByte(bytes) && IsValidUtf8(bytes)) return ConfigEncoding::Utf8;
     return ConfigEncoding::Ansi;
 }
+
+MixedLines MixedEncodingLines(std::string_view bytes)
+{
+    if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+    } else if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
+        return {};
+    }
+    MixedLines lines;
+    int number = 0;
+    while (!bytes.empty() || number == 0) {
+        ++number;
+        const std::size_t end = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, end);
+        if (HasHighByte(line)) (IsValidUtf8(line) ? lines.utf8 : lines.other).push_back(number);
+        if (end == std::string_view::npos) break;
+        bytes.remove_prefix(end + 1);
+    }
+    if (lines.utf8.empty() || lines.other.empty()) return {};
+    return lines;
+}
