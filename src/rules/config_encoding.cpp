@@ -19,6 +19,20 @@ bool HasHighByte(std::string_view bytes)
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+bool LooksUtf8(std::string_view line);
+
+// A line that is valid UTF-8 with a character of three bytes or more (every
+// Chinese character): a GBK line of a character or two can be valid UTF-8
+// by chance, but hardly ever with such a sequence as well.
+bool LooksUtf8(std::string_view line)
+{
+    if (!IsValidUtf8(line)) return false;
+    for (const char c : line) {
+        if (static_cast<unsigned char>(c) >= 0xE0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view bytes)
@@ -81,7 +95,7 @@ MixedLines MixedEncodingLines(std::string_view bytes)
         ++number;
         const std::size_t end = bytes.find('\n');
         const std::string_view line = bytes.substr(0, end);
-        if (HasHighByte(line)) (IsValidUtf8(line) ? lines.utf8 : lines.other).push_back(number);
+        if (HasHighByte(line)) (LooksUtf8(line) ? lines.utf8 : lines.other).push_back(number);
         if (end == std::string_view::npos) break;
         bytes.remove_prefix(end + 1);
     }

@@ -154,7 +154,7 @@ def test_exit_codes(scene, args, config, code):
     assert scene.files_a_check_could_touch() == before
     if "--json" in args and code == 2 and config == "missing":
         assert json.loads(result.stdout) == {"error": "config_missing",
-                                             "config": r"D:\Tools\config.ini"}
+                                             "config": r"D:\Tools\config.ini", "similar": []}
     if args == ["--help"]:
         assert "capture" in result.stdout.decode("gbk")
 
@@ -202,3 +202,92 @@ def test_a_folder_restore_could_not_log_in_is_warned_of(scene, bed, read_only, a
     assert (check.returncode, check.summary["warnings"]) == ((1, 1) if warned else (0, 0))
     line = f"警告：Restore.exe 所在的文件夹 {read_only} 写不进去"
     assert (line in text) == warned, text
+
+
+def utf8(text):
+    return text.encode("utf-8")
+
+
+def sections_past_the_list():
+    """Sections whose names alone pass the 204,800-byte list: the last ones
+    are never read."""
+    names = [f"{i:04d}" + "s" * 250 for i in range(830)]
+    return gbk("".join(f"[{name}]\r\n" for name in names)), names
+
+
+# Each name takes 255 bytes of the list with its NUL; the list ends in one
+# more NUL, and a list that fills the buffer to its last two bytes was cut.
+TAKEN = (204800 - 3) // 255
+
+
+# id, config.ini bytes, what --json says (a section's field or the summary's),
+# a line of the text report
+HINTS = [
+    ("near-keys", gbk(f"[a]\r\n名字=T\r\n路径={TOOL}\r\n路径备用1=E:\\x.exe\r\nfoo=1\r\n"),
+     ("unknown_keys", {"名字": "名称", "路径备用1": "路径备用2", "foo": None}),
+     "键“名字”不是 Restore.exe 认识的键，它不看这个键；是不是想写“名称”？"),
+    ("wildcard-name", gbk("[a]\r\n名称=T\r\n路径=E:\\Apps\\*.exe\r\n"), ("warnings", ["wildcard"]),
+     "目标就是“E:\\Apps\\*.exe”本身的快捷方式"),
+    ("wildcard-folder", gbk("[a]\r\n名称=T\r\n路径=E:\\A*\\tool.exe\r\n"), ("warnings", ["wildcard"]),
+     "路径=E:\\A*\\tool.exe 的文件夹部分有通配符（* 或 ?）：Restore.exe 查找时文件夹不能是通配符，什么也找不到"),
+    ("fullwidth-brackets", gbk(f"[a]\r\n名称=T\r\n路径={TOOL}\r\n【b】\r\n参数=-b\r\n"),
+     ("file_warnings", ["fullwidth_brackets"]),
+     "第 4 行“【b】”用的是全角方括号，不是节名（节名要用半角“[ ]”）：它下面的键都算在前面的节 [a] 里"),
+    ("mixed-gbk-utf8", gbk(f"[工具]\r\n名称=工具\r\n") + utf8(f"路径={TOOL}\r\n参数=中文\r\n"),
+     ("file_warnings", ["mixed_encoding"]), "第 4 行是 UTF-8"),
+    ("mixed-utf8-gbk", utf8(f"[工具]\r\n名称=工具\r\n路径={TOOL}\r\n") + gbk("参数=中文\r\n"),
+     ("file_warnings", ["mixed_encoding"]), "第 4 行是 GBK"),
+    ("outside-936", utf8(f"[a]\r\n名称=T\r\n路径=E:\\Apps\\t\uac00ol.exe\r\n"),
+     ("outside_code_page", [{"key": "路径", "line": 3, "code_point": "U+AC00", "character": "\uac00"}]),
+     "“路径”（第 3 行）里的字符 U+AC00 在代码页 936（GBK）里没有，Restore.exe 读到的是“?”，"
+     "路径里的“?”会匹配任意一个字符"),
+    ("sections-cut", sections_past_the_list()[0], ("file_warnings", ["sections_cut"]),
+     f"从 [{sections_past_the_list()[1][TAKEN]}] 起的 {830 - TAKEN} 节 Restore.exe 看不到"),
+]
+
+
+@pytest.mark.parametrize("data, field, line", [h[1:] for h in HINTS], ids=[h[0] for h in HINTS])
+def test_hints_for_the_mistakes_people_make(scene, data, field, line):
+    (scene.folder / "config.ini").write_bytes(data)
+
+    check = scene.check()
+    if field[0] != "file_warnings":
+        scene.run()     # and Restore.exe does what was predicted
+    # A file that mixes encodings shows some of its text garbled.
+    text = scene.bed.run(scene.checker_win).stdout.decode("gbk", errors="replace")
+
+    key, expected = field
+    got = check.summary[key] if key == "file_warnings" else \
+        [w for w in check.sections[0][key] if w == "wildcard"] if key == "warnings" else \
+        check.sections[0][key]
+    assert got == expected
+    assert line in text, text[-3000:]
+    assert check.returncode == 1
+
+
+def test_every_section_says_which_keys_it_does_not_know(scene):
+    scene.config([("one", entry("Tool", (TOOL, ICON)))])
+
+    [section] = scene.check().sections
+
+    assert section["unknown_keys"] == {}
+
+
+@pytest.mark.parametrize("beside, similar", [
+    (["config.ini.txt"], ["config.ini.txt"]),
+    (["config.txt", "config.ini.ini"], ["config.txt", "config.ini.ini"]),
+    ([], []),
+])
+def test_a_config_ini_saved_under_another_name_is_named(scene, beside, similar):
+    for name in beside:
+        (scene.folder / name).write_bytes(gbk(f"[a]\r\n名称=T\r\n路径={TOOL}\r\n"))
+
+    result = scene.bed.run(scene.checker_win, ["--json"])
+    text = scene.bed.run(scene.checker_win).stderr.decode("gbk")
+
+    assert result.returncode == 2
+    assert json.loads(result.stdout) == {"error": "config_missing", "config": r"D:\Tools\config.ini",
+                                         "similar": similar}
+    assert ("请把它改名为 config.ini" in text) == bool(similar)
+    for name in similar:
+        assert name in text
