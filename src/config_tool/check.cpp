@@ -214,9 +214,10 @@ std::string WarningText(const Warning& w)
                                      : "它下面的键都算在前面的节 [" + w.key + "] 里");
     }
     if (w.code == "mixed_encoding") {
-        return "文件混用了 GBK 和 UTF-8 两种编码：第 " + w.detail + " 行是 " + w.key +
-               "，其余有中文的行是另一种；Restore.exe 整个文件只按一种编码读，另一种编码的行里的键名和值都成了乱码。"
-               "请把整个文件用同一种编码保存";
+        const std::string other = w.key == "UTF-8" ? "GBK" : "UTF-8";
+        return "文件混用了 GBK 和 UTF-8 两种编码：第 " + w.detail + " 行是 " + w.key + "，其余有中文的行是 " +
+               other + "；Restore.exe 整个文件只按一种编码读，另一种编码的行里的键名和值都成了乱码。"
+               "请把整个文件用同一种编码保存（记事本“另存为”时选一种编码）";
     }
     if (w.code == "sections_cut") {
         return "节名太多，超出 Restore.exe 读节名用的 204800 字节：从 [" + w.key + "] 起的 " + w.detail +

@@ -234,7 +234,7 @@ HINTS = [
      ("file_warnings", ["fullwidth_brackets"]),
      "第 4 行“【b】”用的是全角方括号，不是节名（节名要用半角“[ ]”）：它下面的键都算在前面的节 [a] 里"),
     ("mixed-gbk-utf8", gbk(f"[工具]\r\n名称=工具\r\n") + utf8(f"路径={TOOL}\r\n参数=中文\r\n"),
-     ("file_warnings", ["mixed_encoding"]), "第 4 行是 UTF-8"),
+     ("file_warnings", ["mixed_encoding"]), "第 3、4 行是 UTF-8，其余有中文的行是 GBK"),
     ("mixed-utf8-gbk", utf8(f"[工具]\r\n名称=工具\r\n路径={TOOL}\r\n") + gbk("参数=中文\r\n"),
      ("file_warnings", ["mixed_encoding"]), "第 4 行是 GBK"),
     ("outside-936", utf8(f"[a]\r\n名称=T\r\n路径=E:\\Apps\\t\uac00ol.exe\r\n"),
