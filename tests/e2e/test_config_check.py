@@ -7,7 +7,7 @@ import stat
 
 import pytest
 
-from programs import gbk
+from programs import checker, gbk, place
 from scene import Scene, entry
 from test_link_names import TRAIL_5C
 
@@ -291,3 +291,83 @@ def test_a_config_ini_saved_under_another_name_is_named(scene, beside, similar):
     assert ("请把它改名为 config.ini" in text) == bool(similar)
     for name in similar:
         assert name in text
+
+
+def text_report(scene, *args):
+    result = scene.bed.run(scene.checker_win, list(args))
+    return result.returncode, result.stdout.decode("gbk"), result.stderr.decode("gbk")
+
+
+def test_a_config_path_past_259_characters_is_told_too_long(scene, bed):
+    deep = "D:\\" + "\\".join(["F" * 60] * 5)
+    config = deep + "\\config.ini"
+    assert len(config) == 318
+    folder = bed.unix_path(deep)
+    folder.mkdir(parents=True)
+    (folder / "config.ini").write_bytes(gbk(f"[a]\r\n名称=T\r\n路径={TOOL}\r\n"))
+    place(checker(), folder)
+
+    named = bed.run(scene.checker_win, ["--json", "--config", config])
+    beside = bed.run(deep + "\\RestoreConfig.exe", ["--json"])
+    code, _, text = text_report(scene, "--config", config)
+
+    for result in (named, beside):
+        assert result.returncode == 2
+        assert json.loads(result.stdout) == {"error": "config_path_too_long", "config": config}
+    assert code == 2
+    assert f"路径太长：{config} 有 318 个字符，超过 259" in text
+
+
+def test_control_bytes_of_a_binary_config_are_shown_escaped(scene):
+    scene.config(f"[a\x1bb]\r\n名称=T\x07\x1b[31m\r\n路径={TOOL}\r\n")
+
+    _, text, _ = text_report(scene)
+
+    assert "[a\\x1Bb]  名称：T\\x07\\x1B[31m" in text
+    assert "\x1b" not in text and "\x07" not in text
+
+
+def test_a_utf16be_file_is_told_to_make_nothing_on_windows(scene):
+    (scene.folder / "config.ini").write_bytes(b"\xfe\xff" + UNICODE_TEXT.encode("utf-16-be"))
+
+    _, text, _ = text_report(scene)
+
+    assert "在 Windows 上，Restore.exe 读不了这个文件，一个快捷方式也不会建。" in text
+    assert "将建" not in text
+    assert "合计：在 Windows 上不建任何快捷方式（Restore.exe 读不了这种编码）。" in text
+
+
+def test_a_name_with_a_character_gbk_lacks_is_told_for_what_it_is(scene):
+    (scene.folder / "config.ini").write_bytes(utf8(f"[a]\r\n名称=T\U0001F600\r\n路径={TOOL}\r\n"))
+
+    check = scene.check()
+    scene.run()
+    _, text, _ = text_report(scene)
+
+    [section] = check.sections
+    assert (section["reason"], section["warnings"]) == ("invalid_name", ["outside_code_page"])
+    assert "名称里的字符 U+1F600 在代码页 936（GBK）里没有，Restore.exe 读到的是“?”，而文件名里不能有“?”" in text
+    assert "* ? < > |" not in text
+
+
+@pytest.mark.parametrize("characters, name_character, reason", [
+    (259, "N", None),
+    (260, "N", "link_path_too_long"),
+    (262, "名", "link_path_too_long"),    # 502 bytes in GBK
+])
+def test_a_link_path_is_measured_in_characters(scene, characters, name_character, reason):
+    name = name_character * (characters - len(scene.desktop_win()) - 1 - len(".lnk"))
+    scene.config([("a", entry(name, TOOL))])
+
+    # Wine's trace cuts so long a path in the middle of a character's
+    # escape: the links made are compared with the prediction below.
+    scene.predict = False
+    check = scene.check()
+    scene.run()
+    _, text, _ = text_report(scene)
+
+    [place] = check.sections[0]["places"]
+    assert place.get("reason") == reason
+    assert len(place["link"]) == characters
+    assert (f"快捷方式的完整路径有 {characters} 个字符，超过 259" in text) == (reason is not None)
+    assert scene.links() == ([] if reason else [f"{name}.lnk"])
