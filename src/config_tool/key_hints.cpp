@@ -8,11 +8,11 @@ namespace {
 std::size_t CharacterCount(std::string_view s) { return CharacterEditDistance(s, {}); }
 
 // A typo or a wrong digit costs a short key one character; a longer key may
-// lose a word (备用) and still be recognised.
+// have a word of its own in another (开始菜单目录) and still be recognised.
 std::size_t AllowedChanges(std::string_view known)
 {
     const std::size_t characters = CharacterCount(known);
-    return characters <= 5 ? 1 : characters / 3;
+    return characters <= 5 ? 1 : characters / 2;
 }
 
 }  // namespace
