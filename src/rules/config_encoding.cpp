@@ -89,6 +89,8 @@ MixedLines MixedEncodingLines(std::string_view bytes)
     } else if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
         return {};
     }
+    // Valid as a whole, the file is read as UTF-8 and every line reads right.
+    if (IsValidUtf8(bytes)) return {};
     MixedLines lines;
     int number = 0;
     while (!bytes.empty() || number == 0) {

@@ -26,8 +26,9 @@ bool IsValidUtf8(std::string_view bytes);
 // UTF-8 holding a character of three bytes or more (as every Chinese one
 // is; a GBK line of a character or two can be valid UTF-8 by chance, but
 // hardly ever with such a character too), and all the others. Only a file without a mark or with the
-// UTF-8 mark can mix them (the mark is no part of its first line); both
-// lists are empty unless both kinds are there.
+// UTF-8 mark can mix them (the mark is no part of its first line), and only
+// when it is not valid UTF-8 as a whole; both lists are empty unless both
+// kinds are there.
 struct MixedLines {
     std::vector<int> utf8;
     std::vector<int> other;

@@ -77,6 +77,8 @@ TEST(MixedEncodingLines, NamesTheLinesOfEachEncodingOnlyWhenBothAreThere)
         {"[a]\r\nname=x\r\n", {}, {}},
         {gbkOne + "\r\n" + gbkName + "\r\n", {}, {}},
         {Utf8(u8"[记事本]\r\n名称=记事本\r\n"), {}, {}},
+        // Valid as a whole: a line of two-byte characters only is UTF-8 too.
+        {Utf8(u8"参数=café\r\n名称=记事本\r\n"), {}, {}},
         {gbkOne + "\r\n" + gbkName + "\r\n" + utf8Path + "\r\n", {3}, {1, 2}},
         {utf8Path + "\n\n" + gbkName, {1}, {3}},
         // The UTF-8 mark is no part of the first line.
