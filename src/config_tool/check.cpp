@@ -1,5 +1,6 @@
 #include "config_tool/check.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -381,8 +382,12 @@ std::string PlacesJson(const SectionCheck& section)
 std::string UnknownKeysJson(const SectionCheck& section)
 {
     std::string json = "{";
+    std::vector<std::string> told;
     for (const Warning& warning : section.warnings) {
         if (warning.code != "unknown_key") continue;
+        // A key written twice is one member of the object.
+        if (std::find(told.begin(), told.end(), warning.key) != told.end()) continue;
+        told.push_back(warning.key);
         if (json.size() > 1) json += ", ";
         json += JsonText(warning.key) + ": " + (warning.detail.empty() ? "null" : JsonText(warning.detail));
     }
