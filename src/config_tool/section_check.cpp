@@ -186,8 +186,7 @@ Outcome OutcomeOf(const SectionPlan& plan)
     return Outcome::NoLink;
 }
 
-
-// --- What only the file's own lines show ---------------------------------
+// What only the file's own lines show: the profile routines never list them.
 
 constexpr wchar_t kFullWidthOpen = L'\u3010';   // 【
 
@@ -204,6 +203,7 @@ std::wstring_view TrimBlanks(std::wstring_view s)
 
 std::string Ansi(std::wstring_view wide) { return WideToText(std::wstring(wide).c_str()); }
 
+// UTF-16 units from their bytes, in either order; a last odd byte is no unit.
 std::wstring Utf16Text(std::string_view bytes, bool bigEndian)
 {
     std::wstring text;
