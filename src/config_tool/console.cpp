@@ -59,7 +59,7 @@ std::string EscapeControlBytes(std::string_view text)
     std::string shown;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 0x20 && byte != 0x7F) || c == '\t') {
+        if ((byte >= 0x20 && byte != 0x7F) || c == '\t' || c == '\r' || c == '\n') {
             shown += c;
             continue;
         }

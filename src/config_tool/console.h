@@ -17,8 +17,9 @@ void PrintError(std::string_view text);
 // UTF-16, so that it reads right whatever the console's code page.
 void PrintUtf8(std::string_view utf8);
 
-// Every byte below 0x20 but the tab, and 0x7F, as \xNN; no byte of a
-// two-byte character of code page 936 is one of them.
+// Every byte below 0x20 but the tab and the line breaks (a fault's text has
+// lines; no value of config.ini has a break), and 0x7F, as \xNN; no byte of
+// a two-byte character of code page 936 is one of them.
 std::string EscapeControlBytes(std::string_view text);
 
 // An ANSI text (the process's code page) as UTF-8; bytes that are no
