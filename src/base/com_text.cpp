@@ -17,6 +17,14 @@ std::wstring TextToWide(std::string_view text, UINT codePage)
     return wide;
 }
 
+std::size_t WideLength(std::string_view text, UINT codePage)
+{
+    if (text.empty()) return 0;
+    const int units =
+        ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    return units > 0 ? static_cast<std::size_t>(units) : text.size();
+}
+
 Bstr TextToBstr(std::string_view text)
 {
     std::wstring wide = TextToWide(text);

@@ -1,9 +1,12 @@
 #include "config_tool/check.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "base/com_text.h"
 #include "base/program_path.h"
+#include "base/text.h"
 #include "config_tool/arguments.h"
 #include "config_tool/console.h"
 #include "config_tool/folder_access.h"
@@ -129,7 +132,17 @@ const char* FolderName(Place place)
     return "桌面文件夹";
 }
 
-std::string RefusalText(const PlacePlan& place)
+// The name's character that the code page could not hold, when the '?' it
+// became is what makes the name no file name.
+const Warning* NameCharacterLost(const SectionCheck& section)
+{
+    for (const Warning& warning : section.warnings) {
+        if (warning.code == "outside_code_page" && warning.key == config_key::kName) return &warning;
+    }
+    return nullptr;
+}
+
+std::string RefusalText(const PlacePlan& place, const SectionCheck& section)
 {
     const std::string& link = place.linkPath;
     switch (place.outcome) {
@@ -150,16 +163,67 @@ std::string RefusalText(const PlacePlan& place)
     case LinkRefusal::FolderInTheWay: return "已有一个同名的文件夹 " + link;
     case LinkRefusal::DeviceName: return "名称是设备名（CON、NUL、COM1、LPT1 之类），不能作文件名";
     case LinkRefusal::PathTooLong:
-        return "快捷方式的完整路径有 " + std::to_string(link.size()) + " 个字符，超过 259";
-    case LinkRefusal::InvalidName: return "名称含有文件名里不能有的字符（* ? < > | \"）";
+        return "快捷方式的完整路径有 " + std::to_string(WideLength(link)) + " 个字符，超过 259";
+    case LinkRefusal::InvalidName:
+        if (const Warning* lost = NameCharacterLost(section)) {
+            return "名称里的字符 " + lost->detail +
+                   " 在代码页 936（GBK）里没有，Restore.exe 读到的是“?”，而文件名里不能有“?”";
+        }
+        return "名称含有文件名里不能有的字符（* ? < > | \"）";
     case LinkRefusal::CannotLook: return "看不到 " + link + " 处有什么";
     }
     return {};
 }
 
+// A pattern in the last part is searched for and the match is "found", but
+// the link's target is the pattern itself; a folder part cannot be a
+// pattern, so nothing matches.
+std::string WildcardText(const Warning& w)
+{
+    const std::size_t slash = text::FindLast(w.detail, '\\');
+    const std::string folders = slash == std::string::npos ? std::string() : w.detail.substr(0, slash);
+    if (text::Contains(folders, "*") || text::Contains(folders, "?")) {
+        return w.key + "=" + w.detail + " 的文件夹部分有通配符（* 或 ?）：Restore.exe 查找时文件夹不能是通配符，什么也找不到";
+    }
+    return w.key + "=" + w.detail +
+           " 有通配符（* 或 ?）：Restore.exe 把它当作查找，找到匹配的文件也只会建一个目标就是“" + w.detail +
+           "”本身的快捷方式，打不开任何程序；请写出文件的完整名称";
+}
+
 std::string WarningText(const Warning& w)
 {
-    if (w.code == "unknown_key") return "键“" + w.key + "”不是 Restore.exe 认识的键，它不看这个键";
+    if (w.code == "unknown_key") {
+        std::string text = "键“" + w.key + "”不是 Restore.exe 认识的键，它不看这个键";
+        if (!w.detail.empty()) text += "；是不是想写“" + w.detail + "”？";
+        return text;
+    }
+    if (w.code == "wildcard") return WildcardText(w);
+    if (w.code == "outside_code_page") {
+        const std::string where = w.key.empty() ? "节名" : "“" + w.key + "”";
+        std::string text = where + "（第 " + std::to_string(w.line) + " 行）里的字符 " + w.detail +
+                           " 在代码页 936（GBK）里没有，Restore.exe 读到的是“?”";
+        if (w.key == config_key::kName) text += "，名称里有“?”就不会建快捷方式";
+        for (const char* key : config_key::kCandidates) {
+            if (w.key == key) text += "，路径里的“?”会匹配任意一个字符，多半找不到目标";
+        }
+        return text + "；请换成 GBK 里有的字符";
+    }
+    if (w.code == "fullwidth_brackets") {
+        std::string text = "第 " + std::to_string(w.line) + " 行“" + w.detail +
+                           "”用的是全角方括号，不是节名（节名要用半角“[ ]”）：";
+        return text + (w.key.empty() ? "它下面的键不属于任何一节，Restore.exe 不看"
+                                     : "它下面的键都算在前面的节 [" + w.key + "] 里");
+    }
+    if (w.code == "mixed_encoding") {
+        const std::string other = w.key == "UTF-8" ? "GBK" : "UTF-8";
+        return "文件混用了 GBK 和 UTF-8 两种编码：第 " + w.detail + " 行是 " + w.key + "，其余有中文的行是 " +
+               other + "；Restore.exe 整个文件只按一种编码读，另一种编码的行里的键名和值都成了乱码。"
+               "请把整个文件用同一种编码保存（记事本“另存为”时选一种编码）";
+    }
+    if (w.code == "sections_cut") {
+        return "节名太多，超出 Restore.exe 读节名用的 204800 字节：从 [" + w.key + "] 起的 " + w.detail +
+               " 节 Restore.exe 看不到，不会建快捷方式";
+    }
     if (w.code == "fullwidth_equals") {
         return "“" + w.key + "”用的是全角等号“＝”，Restore.exe 读不到这个键（要用半角“=”）";
     }
@@ -242,21 +306,24 @@ std::string LinkPathsText(const SectionCheck& section)
     return paths.empty() ? std::string() : "（" + paths + "）";
 }
 
-void PrintPlaces(const SectionCheck& section)
+// windowsReads false: the lines tell what this machine reads, which is not
+// what Restore.exe on Windows does with the file.
+void PrintPlaces(const SectionCheck& section, bool windowsReads)
 {
     for (const PlacePlan& place : section.plan.places) {
         const std::string label = std::string("  ") + PlaceName(place.place) + "：";
         if (place.MakesLink()) {
-            PrintLine(label + "将建立快捷方式：" + place.linkPath);
+            PrintLine(label + (windowsReads ? "将建立快捷方式：" : "（只在这台电脑上）会建快捷方式：") +
+                      place.linkPath);
         } else if (place.linkPath.empty()) {
-            PrintLine(label + "不建快捷方式：" + RefusalText(place));
+            PrintLine(label + "不建快捷方式：" + RefusalText(place, section));
         } else {
-            PrintLine(label + "不会建快捷方式 " + place.linkPath + "：" + RefusalText(place));
+            PrintLine(label + "不会建快捷方式 " + place.linkPath + "：" + RefusalText(place, section));
         }
     }
 }
 
-void PrintSectionText(const SectionCheck& section)
+void PrintSectionText(const SectionCheck& section, bool windowsReads)
 {
     PrintLine("[" + section.section + "]  名称：" + section.entry.Name);
     const CandidateTry* found = section.plan.Found();
@@ -264,7 +331,7 @@ void PrintSectionText(const SectionCheck& section)
         PrintLine("  找不到目标，不建快捷方式" + LinkPathsText(section) + "。");
         PrintTried(section);
     } else {
-        PrintPlaces(section);
+        PrintPlaces(section, windowsReads);
         const ShortcutPlan& shortcut = section.plan.shortcut;
         const char drive[3] = {shortcut.targetPath[0], ':', '\0'};
         PrintLine(std::string("  找到：") + CandidateKey(*found) + "（第 " +
@@ -313,6 +380,36 @@ std::string PlacesJson(const SectionCheck& section, const check_report::PlaceExt
     return json + "]";
 }
 
+// Each unknown key with the known key it probably meant, or null.
+std::string UnknownKeysJson(const SectionCheck& section)
+{
+    std::string json = "{";
+    std::vector<std::string> told;
+    for (const Warning& warning : section.warnings) {
+        if (warning.code != "unknown_key") continue;
+        // A key written twice is one member of the object.
+        if (std::find(told.begin(), told.end(), warning.key) != told.end()) continue;
+        told.push_back(warning.key);
+        if (json.size() > 1) json += ", ";
+        json += JsonText(warning.key) + ": " + (warning.detail.empty() ? "null" : JsonText(warning.detail));
+    }
+    return json + "}";
+}
+
+// The characters the code page cannot hold, each with its key and line.
+std::string CharactersJson(const std::vector<Warning>& warnings)
+{
+    std::string json;
+    for (const Warning& warning : warnings) {
+        if (warning.code != "outside_code_page") continue;
+        json += json.empty() ? "[" : ", ";
+        json += "{\"key\": " + JsonText(warning.key) + ", \"line\": " + std::to_string(warning.line) +
+                ", \"code_point\": " + JsonText(warning.detail) +
+                ", \"character\": " + JsonString(warning.character) + "}";
+    }
+    return json.empty() ? json : json + "]";
+}
+
 std::string SectionJson(const SectionCheck& section, const check_report::PlaceExtra& extra)
 {
     const CandidateTry* found = section.plan.Found();
@@ -339,13 +436,16 @@ std::string SectionJson(const SectionCheck& section, const check_report::PlaceEx
     line += ", \"tried\": " + JsonStringList(tried);
     line += ", \"places\": " + PlacesJson(section, extra);
     line += ", \"warnings\": " + WarningCodes(section.warnings);
+    line += ", \"unknown_keys\": " + UnknownKeysJson(section);
+    const std::string characters = CharactersJson(section.warnings);
+    if (!characters.empty()) line += ", \"outside_code_page\": " + characters;
     if (found != nullptr && !first.MakesLink()) {
         line += ", \"reason\": \"" + std::string(ReasonCode(first)) + "\"";
     }
     return line + "}";
 }
 
-void PrintSectionJson(const SectionCheck& section) { Print(SectionJson(section, {}) + "\n"); }
+void PrintSectionJson(const SectionCheck& section) { PrintUtf8(SectionJson(section, {}) + "\n"); }
 
 const char* WriterCode(ShortcutWriterKind writer)
 {
@@ -375,13 +475,15 @@ std::string SummaryJsonFields(const ConfigCheck& config, const Totals& totals)
     line += ", \"config\": " + JsonText(config.configPath);
     line += ", \"encoding\": \"" + std::string(EncodingCode(config.encoding)) + "\"";
     line += ", \"file_warnings\": " + WarningCodes(config.fileWarnings);
+    const std::string characters = CharactersJson(config.fileWarnings);
+    if (!characters.empty()) line += ", \"outside_code_page\": " + characters;
     line += ", \"writer\": \"" + std::string(WriterCode(WriterThisMachineUses())) + "\"";
     return line;
 }
 
 void PrintSummaryJson(const ConfigCheck& config, const Totals& totals)
 {
-    Print("{\"summary\": {" + SummaryJsonFields(config, totals) + "}}\n");
+    PrintUtf8("{\"summary\": {" + SummaryJsonFields(config, totals) + "}}\n");
 }
 
 void PrintHeading(const ConfigCheck& config)
@@ -389,6 +491,11 @@ void PrintHeading(const ConfigCheck& config)
     PrintLine("配置文件：" + config.configPath);
     PrintLine(std::string("编码：") + EncodingText(config.encoding) +
               (ProgramReads(config.encoding) ? "，Restore.exe 能读" : "，Restore.exe 读不了"));
+    const bool windowsReads = ProgramReads(config.encoding);
+    if (!windowsReads) {
+        PrintLine("在 Windows 上，Restore.exe 读不了这个文件，一个快捷方式也不会建。"
+                  "下面各节只是这台电脑读到的内容。");
+    }
     for (const Warning& warning : config.fileWarnings) PrintLine("警告：" + WarningText(warning));
     PrintLine();
 }
@@ -396,7 +503,15 @@ void PrintHeading(const ConfigCheck& config)
 void PrintText(const ConfigCheck& config, const Totals& totals)
 {
     PrintHeading(config);
-    for (const SectionCheck& section : config.sections) PrintSectionText(section);
+    const bool windowsReads = ProgramReads(config.encoding);
+    for (const SectionCheck& section : config.sections) PrintSectionText(section, windowsReads);
+    if (!windowsReads) {
+        PrintLine("合计：在 Windows 上不建任何快捷方式（Restore.exe 读不了这种编码）。这台电脑读到 " +
+                  std::to_string(totals.sections) + " 节，" + std::to_string(totals.warnings) +
+                  " 条警告。");
+        PrintWriterText(WriterThisMachineUses());
+        return;
+    }
     PrintLine("合计：" + std::to_string(totals.sections) + " 节，将建 " +
               std::to_string(totals.links) + " 个快捷方式，" + std::to_string(totals.notFound) +
               " 节找不到目标，" + std::to_string(totals.noLink) + " 节找到目标但不建快捷方式，" +
@@ -413,15 +528,56 @@ void WarnWhenLogCannotBeWritten(ConfigCheck& config)
     if (!CanMakeFilesIn(folder)) config.fileWarnings.push_back({"folder_not_writable", "", folder});
 }
 
+std::string SimilarNamesText(const std::vector<std::string>& similar)
+{
+    std::string text;
+    for (const std::string& name : similar) {
+        if (!text.empty()) text += "、";
+        text += name;
+    }
+    return "。旁边有 " + text +
+           "：Windows 隐藏了已知的扩展名，它在资源管理器里看起来像 config.ini；请把它改名为 config.ini";
+}
+
+const char* AccessErrorCode(ConfigAccess access)
+{
+    switch (access) {
+    case ConfigAccess::Missing: return "config_missing";
+    case ConfigAccess::PathTooLong: return "config_path_too_long";
+    case ConfigAccess::Readable:
+    case ConfigAccess::Unreadable: break;
+    }
+    return "config_unreadable";
+}
+
+std::string AccessErrorText(const std::string& configPath, ConfigAccess access,
+                            const std::vector<std::string>& similar)
+{
+    switch (access) {
+    case ConfigAccess::Missing:
+        return "找不到 " + configPath + "：Restore.exe 不会建任何快捷方式" +
+               (similar.empty() ? "。" : SimilarNamesText(similar) + "。");
+    case ConfigAccess::PathTooLong:
+        return "路径太长：" + configPath + " 有 " + std::to_string(WideLength(configPath)) +
+               " 个字符，超过 259，Windows 的 ANSI 文件函数打不开它，Restore.exe 也读不了。"
+               "请把文件夹放到路径短一些的地方。";
+    case ConfigAccess::Readable:
+    case ConfigAccess::Unreadable: break;
+    }
+    return "读不了 " + configPath + "（被别的程序占用，或者它是文件夹？）";
+}
+
 int ReportUnreadable(const std::string& configPath, ConfigAccess access, bool json)
 {
-    const bool missing = access == ConfigAccess::Missing;
+    const std::vector<std::string> similar =
+        access == ConfigAccess::Missing ? SimilarConfigNames(configPath) : std::vector<std::string>();
     if (json) {
-        Print("{\"error\": \"" + std::string(missing ? "config_missing" : "config_unreadable") +
-              "\", \"config\": " + JsonText(configPath) + "}\n");
+        std::string line = "{\"error\": \"" + std::string(AccessErrorCode(access)) +
+                           "\", \"config\": " + JsonText(configPath);
+        if (access == ConfigAccess::Missing) line += ", \"similar\": " + JsonStringList(similar);
+        PrintUtf8(line + "}\n");
     }
-    PrintError((missing ? "找不到 " : "读不了 ") + configPath +
-               (missing ? "：Restore.exe 不会建任何快捷方式。" : "（被别的程序占用，或者它是文件夹？）"));
+    PrintError(AccessErrorText(configPath, access, similar));
     return kExitFailed;
 }
 
@@ -458,7 +614,7 @@ std::string SummaryJsonFields(const ConfigCheck& config)
 
 const char* PlaceName(Place place) { return ::PlaceName(place); }
 
-std::string NoLinkText(const PlacePlan& place) { return RefusalText(place); }
+std::string NoLinkText(const PlacePlan& place, const SectionCheck& section) { return RefusalText(place, section); }
 
 std::string WarningText(const Warning& warning) { return ::WarningText(warning); }
 

@@ -28,7 +28,7 @@ std::string SummaryJsonFields(const ConfigCheck& config);
 const char* PlaceName(Place place);
 
 // Why a place gets no link, for people.
-std::string NoLinkText(const PlacePlan& place);
+std::string NoLinkText(const PlacePlan& place, const SectionCheck& section);
 std::string WarningText(const Warning& warning);
 
 // The candidates a section that finds nothing tried, one path a line.

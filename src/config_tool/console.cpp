@@ -26,22 +26,57 @@ bool IsConsole(HANDLE handle)
     return ::GetConsoleMode(handle, &mode) != 0;
 }
 
+// A console shows text in its own code page, whatever the bytes are: UTF-8
+// goes to it as UTF-16, which it shows right in any code page.
+void WriteUtf8(HANDLE out, std::string_view utf8)
+{
+    if (!IsConsole(out)) {
+        WriteAll(out, utf8);
+        return;
+    }
+    std::wstring_view wide;
+    const std::wstring text = TextToWide(utf8, CP_UTF8);
+    for (wide = text; !wide.empty();) {
+        DWORD written = 0;
+        if (!::WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) ||
+            written == 0) {
+            return;
+        }
+        wide.remove_prefix(written);
+    }
+}
+
+void WriteLine(HANDLE out, std::string_view text)
+{
+    WriteAll(out, EscapeControlBytes(text));
+    WriteAll(out, "\r\n");
+}
+
 }  // namespace
+
+std::string EscapeControlBytes(std::string_view text)
+{
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 0x20 && byte != 0x7F) || c == '\t' || c == '\r' || c == '\n') {
+            shown += c;
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+        shown += escaped;
+    }
+    return shown;
+}
 
 void Print(std::string_view text) { WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), text); }
 
-void PrintLine(std::string_view text)
-{
-    Print(text);
-    Print("\r\n");
-}
+void PrintUtf8(std::string_view utf8) { WriteUtf8(::GetStdHandle(STD_OUTPUT_HANDLE), utf8); }
 
-void PrintError(std::string_view text)
-{
-    HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
-    WriteAll(err, text);
-    WriteAll(err, "\r\n");
-}
+void PrintLine(std::string_view text) { WriteLine(::GetStdHandle(STD_OUTPUT_HANDLE), text); }
+
+void PrintError(std::string_view text) { WriteLine(::GetStdHandle(STD_ERROR_HANDLE), text); }
 
 std::string AnsiToUtf8(std::string_view ansi)
 {

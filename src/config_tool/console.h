@@ -8,8 +8,19 @@
 
 // Writes the bytes as they are (texts of the program are code page 936).
 void Print(std::string_view text);
+// A line for people: control bytes (a binary config.ini's ESC, BEL...) are
+// shown escaped, as \x1B, never sent to the console to act.
 void PrintLine(std::string_view text = {});
 void PrintError(std::string_view text);
+
+// UTF-8 text (JSON): as UTF-8 bytes when redirected, and to a console as
+// UTF-16, so that it reads right whatever the console's code page.
+void PrintUtf8(std::string_view utf8);
+
+// Every byte below 0x20 but the tab and the line breaks (a fault's text has
+// lines; no value of config.ini has a break), and 0x7F, as \xNN; no byte of
+// a two-byte character of code page 936 is one of them.
+std::string EscapeControlBytes(std::string_view text);
 
 // An ANSI text (the process's code page) as UTF-8; bytes that are no
 // character of the code page become U+FFFD.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/com_text.h"
 #include "base/fault.h"
 #include "base/platform_win.h"
 #include "base/process_state.h"
@@ -57,13 +58,32 @@ int PrintFault(int, const char* faultText)
     return 1;
 }
 
+// A path past MAX_PATH is kept whole, so that it can be told too long
+// rather than taken for another.
 std::string FullPath(const std::string& path)
 {
-    char buffer[MAX_PATH * 2] = {};
-    char* filePart = nullptr;
-    const DWORD length = ::GetFullPathNameA(path.c_str(), sizeof buffer, buffer, &filePart);
-    if (length == 0 || length >= sizeof buffer) return path;
-    return std::string(buffer, length);
+    const DWORD needed = ::GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return path;
+    std::string buffer(needed, '\0');
+    const DWORD length = ::GetFullPathNameA(path.c_str(), needed, buffer.data(), nullptr);
+    if (length == 0 || length >= needed) return path;
+    buffer.resize(length);
+    return buffer;
+}
+
+// This program's folder. The recorded path is cut at MAX_PATH, as
+// Restore.exe's own is; the whole one is asked for here, so that a folder
+// too deep is told as such and not as a config.ini that is missing.
+std::string OwnFolder()
+{
+    std::wstring module(32768, L'\0');
+    const DWORD length =
+        ::GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size()));
+    if (length == 0 || length < MAX_PATH || length >= module.size()) {
+        return CurrentProgramPath().runDirectory;
+    }
+    module.resize(length);
+    return SplitProgramPath(WideToText(module.c_str())).runDirectory;
 }
 
 // config.ini as Restore.exe would find it: beside this program, or the one
@@ -71,7 +91,7 @@ std::string FullPath(const std::string& path)
 std::string ChooseConfigPath(const ToolOptions& options)
 {
     if (!options.configPath.empty()) return FullPath(options.configPath);
-    return ConfigPathIn(CurrentProgramPath().runDirectory);
+    return ConfigPathIn(OwnFolder());
 }
 
 // Relative paths in config.ini are read against Restore.exe's folder, so

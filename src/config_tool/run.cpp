@@ -258,7 +258,7 @@ RunTotals Count(const std::vector<SectionResult>& results)
 
 // --- text ------------------------------------------------------------------
 
-void PrintPlaceText(const PlacePlan& place, const PlaceResult& result)
+void PrintPlaceText(const SectionCheck& section, const PlacePlan& place, const PlaceResult& result)
 {
     const std::string label = std::string("  ") + check_report::PlaceName(place.place) + "：";
     if (result.made) {
@@ -266,9 +266,9 @@ void PrintPlaceText(const PlacePlan& place, const PlaceResult& result)
     } else if (result.predicted) {
         PrintLine(label + "没能建立 " + place.linkPath + "：" + result.why);
     } else if (place.linkPath.empty()) {
-        PrintLine(label + "不建快捷方式：" + check_report::NoLinkText(place));
+        PrintLine(label + "不建快捷方式：" + check_report::NoLinkText(place, section));
     } else {
-        PrintLine(label + "不建快捷方式 " + place.linkPath + "：" + check_report::NoLinkText(place));
+        PrintLine(label + "不建快捷方式 " + place.linkPath + "：" + check_report::NoLinkText(place, section));
     }
 }
 
@@ -281,7 +281,7 @@ void PrintSectionText(const SectionResult& result)
         check_report::PrintTried(section);
     } else {
         for (std::size_t i = 0; i < result.places.size(); ++i) {
-            PrintPlaceText(section.plan.places[i], result.places[i]);
+            PrintPlaceText(section, section.plan.places[i], result.places[i]);
         }
         PrintLine("  目标：" + section.plan.shortcut.targetPath);
     }
@@ -324,7 +324,7 @@ std::string PlaceJsonExtra(const PlaceResult& result)
 void PrintSectionJson(const SectionResult& result)
 {
     const auto extra = [&result](std::size_t i) { return PlaceJsonExtra(result.places[i]); };
-    Print(check_report::SectionJson(*result.section, extra) + "\n");
+    PrintUtf8(check_report::SectionJson(*result.section, extra) + "\n");
 }
 
 void PrintSummaryJson(const ConfigCheck& config, const RunTotals& totals, DWORD restoreExit)
@@ -333,7 +333,7 @@ void PrintSummaryJson(const ConfigCheck& config, const RunTotals& totals, DWORD 
     line += ", \"made\": " + std::to_string(totals.made);
     line += ", \"not_made\": " + std::to_string(totals.notMade);
     line += ", \"restore_exit\": " + std::to_string(static_cast<long>(restoreExit));
-    Print(line + "}}\n");
+    PrintUtf8(line + "}}\n");
 }
 
 // --- when Restore.exe cannot tell --------------------------------------------
@@ -341,7 +341,7 @@ void PrintSummaryJson(const ConfigCheck& config, const RunTotals& totals, DWORD 
 int ReportNotRun(const std::string& code, const std::string& restorePath, const std::string& text,
                  bool json)
 {
-    if (json) Print("{\"error\": \"" + code + "\", \"restore\": " + JsonString(AnsiToUtf8(restorePath)) + "}\n");
+    if (json) PrintUtf8("{\"error\": \"" + code + "\", \"restore\": " + JsonString(AnsiToUtf8(restorePath)) + "}\n");
     PrintError(text);
     return kExitFailed;
 }

@@ -2,11 +2,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 
+#include "base/com_text.h"
 #include "base/routine_ids.h"
 #include "base/text.h"
 #include "base/win_handles.h"
+#include "config_tool/key_hints.h"
 #include "rules/config_keys.h"
 #include "rules/drive_paths.h"
 #include "rules/places.h"
@@ -48,7 +52,8 @@ void CheckKeys(SectionCheck& check, const std::string& readPath)
         if (equals == std::string::npos && text::Contains(line, kFullWidthEquals)) {
             check.warnings.push_back({"fullwidth_equals", line, {}});
         } else if (!IsKnownKey(key)) {
-            check.warnings.push_back({"unknown_key", key, {}});
+            const char* nearest = NearestKnownKey(key);
+            check.warnings.push_back({"unknown_key", key, nearest != nullptr ? nearest : ""});
         } else {
             for (const std::string& earlier : seen) {
                 if (earlier == key) check.warnings.push_back({"duplicate_key", key, {}});
@@ -90,6 +95,10 @@ void CheckValues(SectionCheck& check)
         const std::string& icon = candidates[i].icon;
         if (path.size() > 2 && !IsDrivePath(path)) {
             check.warnings.push_back({"relative_path", config_key::kCandidates[i], path});
+        }
+        // The existence test is a directory search, so these are patterns.
+        if (text::Contains(path, "*") || text::Contains(path, "?")) {
+            check.warnings.push_back({"wildcard", config_key::kCandidates[i], path});
         }
         if (HasIconIndex(icon)) {
             check.warnings.push_back({"icon_index", config_key::kIcons[i], icon});
@@ -177,17 +186,239 @@ Outcome OutcomeOf(const SectionPlan& plan)
     return Outcome::NoLink;
 }
 
+// What only the file's own lines show: the profile routines never list them.
+
+constexpr wchar_t kFullWidthOpen = L'\u3010';   // 【
+
+std::wstring_view TrimBlanks(std::wstring_view s)
+{
+    while (!s.empty() && (s.front() == L' ' || s.front() == L'\t' || s.front() == L'\u3000')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == L' ' || s.back() == L'\t' || s.back() == L'\r')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+std::string Ansi(std::wstring_view wide) { return WideToText(std::wstring(wide).c_str()); }
+
+// UTF-16 units from their bytes, in either order; a last odd byte is no unit.
+std::wstring Utf16Text(std::string_view bytes, bool bigEndian)
+{
+    std::wstring text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        text += static_cast<wchar_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    }
+    return text;
+}
+
+// The file's text as the encoding it is told to be gives it.
+std::wstring DecodedText(std::string_view bytes, ConfigEncoding encoding)
+{
+    switch (encoding) {
+    case ConfigEncoding::Utf8Bom: return TextToWide(bytes.substr(3), CP_UTF8);
+    case ConfigEncoding::Utf8: return TextToWide(bytes, CP_UTF8);
+    case ConfigEncoding::Utf16Le: return Utf16Text(bytes.substr(2), false);
+    case ConfigEncoding::Utf16Be: return Utf16Text(bytes.substr(2), true);
+    case ConfigEncoding::Ansi: break;
+    }
+    return TextToWide(bytes);
+}
+
+// The file holds Unicode text: what the code page cannot hold arrives as '?'.
+bool HoldsUnicodeText(ConfigEncoding encoding) { return encoding != ConfigEncoding::Ansi; }
+
+bool CodePageHolds(std::wstring_view character)
+{
+    if (character.size() == 1 && character[0] < 0x80) return true;
+    BOOL lossy = FALSE;
+    char bytes[8];
+    const int length =
+        ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, character.data(),
+                              static_cast<int>(character.size()), bytes, sizeof bytes, nullptr, &lossy);
+    return length > 0 && !lossy;
+}
+
+std::string CodePointText(std::wstring_view character)
+{
+    unsigned long point = character[0];
+    if (character.size() == 2) point = 0x10000 + ((point - 0xD800) << 10) + (character[1] - 0xDC00);
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04lX", point);
+    return text;
+}
+
+struct LineFinding {
+    std::string section;   // the section the line is in (as the code page gives it)
+    Warning warning;
+};
+
+// Characters of one line the code page cannot hold, once each.
+void FindCharactersOutside(std::wstring_view line, int number, const std::string& section,
+                           const std::string& key, std::vector<LineFinding>& findings)
+{
+    std::vector<std::wstring_view> seen;
+    for (std::size_t i = 0; i < line.size();) {
+        const bool pair = line[i] >= 0xD800 && line[i] <= 0xDBFF && i + 1 < line.size() &&
+                          line[i + 1] >= 0xDC00 && line[i + 1] <= 0xDFFF;
+        const std::wstring_view character = line.substr(i, pair ? 2 : 1);
+        i += character.size();
+        // U+FFFD stands for bytes that were no UTF-8: that is mixed encoding.
+        if (character == L"\uFFFD" || CodePageHolds(character)) continue;
+        if (std::find(seen.begin(), seen.end(), character) != seen.end()) continue;
+        seen.push_back(character);
+        Warning warning{"outside_code_page", key, CodePointText(character), number,
+                        WideToText(std::wstring(character).c_str(), CP_UTF8)};
+        findings.push_back({section, std::move(warning)});
+    }
+}
+
+// Walks the file's lines as the profile routines take them: a line opening
+// with '[' starts a section, ';' a comment, and the rest are keys.
+std::vector<LineFinding> ScanLines(std::string_view bytes, ConfigEncoding encoding)
+{
+    std::vector<LineFinding> findings;
+    const std::wstring text = DecodedText(bytes, encoding);
+    std::string section;
+    bool inSection = false;
+    int number = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        ++number;
+        std::size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        const std::wstring_view line = TrimBlanks(std::wstring_view(text).substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line[0] == L';') continue;
+        std::string key;
+        if (line[0] == L'[') {
+            const std::size_t close = line.find(L']');
+            section = Ansi(TrimBlanks(line.substr(1, close == std::wstring_view::npos ? close : close - 1)));
+            inSection = true;
+        } else {
+            if (line[0] == kFullWidthOpen) {
+                Warning warning{"fullwidth_brackets", inSection ? section : "", Ansi(line), number, {}};
+                findings.push_back({{}, std::move(warning)});
+            }
+            key = Ansi(TrimBlanks(line.substr(0, line.find(L'='))));
+        }
+        if (HoldsUnicodeText(encoding)) FindCharactersOutside(line, number, section, key, findings);
+    }
+    return findings;
+}
+
+std::string LineList(const std::vector<int>& lines)
+{
+    constexpr std::size_t kShown = 10;
+    std::string list;
+    for (std::size_t i = 0; i < lines.size() && i < kShown; ++i) {
+        if (i > 0) list += "、";
+        list += std::to_string(lines[i]);
+    }
+    if (lines.size() > kShown) list += "……";
+    return list;
+}
+
+// The lines in the other encoding than the file's most lines: those are the
+// ones to save again.
+void CheckMixedEncoding(ConfigCheck& result, std::string_view bytes)
+{
+    const MixedLines mixed = MixedEncodingLines(bytes);
+    if (mixed.utf8.empty()) return;
+    const bool fewerUtf8 = mixed.utf8.size() <= mixed.other.size();
+    Warning warning{"mixed_encoding", fewerUtf8 ? "UTF-8" : "GBK",
+                    LineList(fewerUtf8 ? mixed.utf8 : mixed.other), 0, {}};
+    result.fileWarnings.push_back(std::move(warning));
+}
+
+// A finding about a section goes to the first section of that name, the
+// one Restore.exe reads; one before any section, to the file.
+void AttachLineFindings(ConfigCheck& result, std::vector<LineFinding> findings)
+{
+    for (LineFinding& finding : findings) {
+        SectionCheck* owner = nullptr;
+        if (finding.warning.code != "fullwidth_brackets") {
+            for (SectionCheck& section : result.sections) {
+                if (text::EqualIgnoringAsciiCase(section.section, finding.section)) {
+                    owner = &section;
+                    break;
+                }
+            }
+        }
+        if (owner == nullptr) {
+            result.fileWarnings.push_back(std::move(finding.warning));
+        } else {
+            owner->warnings.push_back(std::move(finding.warning));
+        }
+    }
+}
+
+// A '?' that stands for a character the code page cannot hold is no
+// wildcard the user typed: that warning says what is wrong instead.
+void DropWildcardsMadeByConversion(SectionCheck& section)
+{
+    auto madeByConversion = [&](const Warning& w) {
+        if (w.code != "wildcard" || text::Contains(w.detail, "*")) return false;
+        for (const Warning& other : section.warnings) {
+            if (other.code == "outside_code_page" && other.key == w.key) return true;
+        }
+        return false;
+    };
+    section.warnings.erase(
+        std::remove_if(section.warnings.begin(), section.warnings.end(), madeByConversion),
+        section.warnings.end());
+}
+
+// Every section name, however long the list: those past the program's
+// buffer are never read.
+std::vector<std::string> AllSectionNames(const std::string& readPath)
+{
+    for (DWORD size = kSectionListBytes * 2; size <= (1u << 27); size *= 4) {
+        std::vector<char> buffer(size, '\0');
+        const DWORD length = ::GetPrivateProfileSectionNamesA(buffer.data(), size, readPath.c_str());
+        if (length < size - 2) return SplitNulList(buffer.data(), length + 1);
+    }
+    return {};
+}
+
+void CheckSectionsCut(ConfigCheck& result, int taken)
+{
+    const std::vector<std::string> all = AllSectionNames(result.readPath);
+    if (all.size() <= static_cast<std::size_t>(taken)) return;
+    result.fileWarnings.push_back({"sections_cut", all[static_cast<std::size_t>(taken)],
+                                   std::to_string(all.size() - static_cast<std::size_t>(taken))});
+}
+
 }  // namespace
 
 ConfigAccess ConfigAccessOf(const std::string& configPath)
 {
+    // The ANSI calls take a path of at most 259 characters.
+    if (WideLength(configPath) >= MAX_PATH) return ConfigAccess::PathTooLong;
     UniqueHandle file(::CreateFileA(configPath.c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.IsValid()) return ConfigAccess::Readable;
     const DWORD error = ::GetLastError();
+    if (error == ERROR_FILENAME_EXCED_RANGE) return ConfigAccess::PathTooLong;
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ConfigAccess::Missing
                                                                           : ConfigAccess::Unreadable;
+}
+
+std::vector<std::string> SimilarConfigNames(const std::string& configPath)
+{
+    const std::size_t slash = text::FindLast(configPath, '\\');
+    const std::string folder = slash == std::string::npos ? std::string() : configPath.substr(0, slash + 1);
+    std::vector<std::string> similar;
+    for (const char* name : {"config.ini.txt", "config.txt", "config.ini.ini"}) {
+        const DWORD attributes = ::GetFileAttributesA((folder + name).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            similar.emplace_back(name);
+        }
+    }
+    return similar;
 }
 
 bool ProgramReads(ConfigEncoding encoding) { return encoding != ConfigEncoding::Utf16Be; }
@@ -202,6 +433,8 @@ ConfigCheck CheckConfig(const std::string& configPath)
     result.encoding = config.Encoding();
     if (!ProgramReads(result.encoding)) result.fileWarnings.push_back({"encoding_unread", {}, {}});
     result.readPath = config.ReadPath();
+    const std::optional<std::string> bytes = ReadWholeFile(configPath);
+    if (bytes) CheckMixedEncoding(result, *bytes);
     const TextArray names = ReadSectionNames(config.ReadPath());
     for (int i = 1; i <= names.Count(); ++i) {
         SectionCheck check;
@@ -216,6 +449,9 @@ ConfigCheck CheckConfig(const std::string& configPath)
         result.sections.push_back(std::move(check));
     }
     CheckAcrossSections(result.sections);
+    if (bytes) AttachLineFindings(result, ScanLines(*bytes, result.encoding));
+    for (SectionCheck& section : result.sections) DropWildcardsMadeByConversion(section);
+    CheckSectionsCut(result, names.Count());
     if (result.sections.empty() && ProgramReads(result.encoding)) {
         result.fileWarnings.push_back({"no_sections", {}, {}});
     }

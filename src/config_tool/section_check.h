@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rules/config_encoding.h"
@@ -12,9 +13,18 @@
 #include "rules/section_plan.h"
 
 struct Warning {
+    Warning(std::string code_, std::string key_ = {}, std::string detail_ = {}, int line_ = 0,
+            std::string character_ = {})
+        : code(std::move(code_)), key(std::move(key_)), detail(std::move(detail_)), line(line_),
+          character(std::move(character_))
+    {
+    }
+
     std::string code;     // short and stable, for JSON
     std::string key;      // the key or section it is about, when there is one
     std::string detail;   // more for people, when there is more
+    int line = 0;         // the line of config.ini it is about, when one
+    std::string character;  // UTF-8: a character the code page cannot hold
 };
 
 enum class Outcome { Link, NotFound, NoLink };
@@ -35,14 +45,19 @@ struct ConfigCheck {
     std::vector<Warning> fileWarnings;
 };
 
-enum class ConfigAccess { Readable, Missing, Unreadable };
+enum class ConfigAccess { Readable, Missing, Unreadable, PathTooLong };
 
-// Whether config.ini can be opened for reading.
+// Whether config.ini can be opened for reading. A path past 259 characters
+// is one the ANSI file routines, and so Restore.exe, cannot open at all.
 ConfigAccess ConfigAccessOf(const std::string& configPath);
 
 // Every section in file order, as the program would take it, and the
 // encoding as the program's reading takes it.
 ConfigCheck CheckConfig(const std::string& configPath);
+
+// Files beside a missing config.ini that were probably meant to be it: a
+// name Explorer shows as "config.ini" when it hides known extensions.
+std::vector<std::string> SimilarConfigNames(const std::string& configPath);
 
 // Whether the program reads a file of that encoding.
 bool ProgramReads(ConfigEncoding encoding);

@@ -19,6 +19,20 @@ bool HasHighByte(std::string_view bytes)
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
+bool LooksUtf8(std::string_view line);
+
+// A line that is valid UTF-8 with a character of three bytes or more (every
+// Chinese character): a GBK line of a character or two can be valid UTF-8
+// by chance, but hardly ever with such a sequence as well.
+bool LooksUtf8(std::string_view line)
+{
+    if (!IsValidUtf8(line)) return false;
+    for (const char c : line) {
+        if (static_cast<unsigned char>(c) >= 0xE0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view bytes)
@@ -66,4 +80,27 @@ ConfigEncoding DetectConfigEncoding(std::string_view bytes)
     if (StartsWith(bytes, "\xFE\xFF")) return ConfigEncoding::Utf16Be;
     if (HasHighByte(bytes) && IsValidUtf8(bytes)) return ConfigEncoding::Utf8;
     return ConfigEncoding::Ansi;
+}
+
+MixedLines MixedEncodingLines(std::string_view bytes)
+{
+    if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+    } else if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
+        return {};
+    }
+    // Valid as a whole, the file is read as UTF-8 and every line reads right.
+    if (IsValidUtf8(bytes)) return {};
+    MixedLines lines;
+    int number = 0;
+    while (!bytes.empty() || number == 0) {
+        ++number;
+        const std::size_t end = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, end);
+        if (HasHighByte(line)) (LooksUtf8(line) ? lines.utf8 : lines.other).push_back(number);
+        if (end == std::string_view::npos) break;
+        bytes.remove_prefix(end + 1);
+    }
+    if (lines.utf8.empty() || lines.other.empty()) return {};
+    return lines;
 }

@@ -21,32 +21,6 @@ constexpr LONGLONG kMaxConvertedBytes = 16 * 1024 * 1024;
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr wchar_t kUtf16Mark = 0xFEFF;
 
-// The whole file; nothing when it cannot be opened or read (missing, a
-// folder, held by another program without sharing) or is over the limit.
-std::optional<std::string> ReadWholeFile(const std::string& path)
-{
-    UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size = {};
-    if (!file || !::GetFileSizeEx(file.Get(), &size) || size.QuadPart > kMaxConvertedBytes) {
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        DWORD read = 0;
-        if (!::ReadFile(file.Get(), bytes.data() + filled, static_cast<DWORD>(bytes.size() - filled),
-                        &read, nullptr)) {
-            return std::nullopt;
-        }
-        if (read == 0) break;
-        filled += read;
-    }
-    bytes.resize(filled);
-    return bytes;
-}
-
 // The text of a UTF-8 file as UTF-16 units led by the UTF-16 mark.
 std::wstring Utf16CopyOf(std::string_view utf8File)
 {
@@ -117,6 +91,30 @@ bool IsUtf8(ConfigEncoding encoding)
 }
 
 }  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size = {};
+    if (!file || !::GetFileSizeEx(file.Get(), &size) || size.QuadPart > kMaxConvertedBytes) {
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        DWORD read = 0;
+        if (!::ReadFile(file.Get(), bytes.data() + filled, static_cast<DWORD>(bytes.size() - filled),
+                        &read, nullptr)) {
+            return std::nullopt;
+        }
+        if (read == 0) break;
+        filled += read;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
 
 ConfigFile::ConfigFile(const std::string& configPath) : readPath_(configPath)
 {

@@ -4,6 +4,7 @@
 // reports is what the job would see.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/fault_undo.h"
@@ -81,6 +82,11 @@ private:
     TempCopy copy_;
     std::string readPath_;
 };
+
+// The whole file; nothing when it cannot be opened or read (missing, a
+// folder, held by another program without sharing) or is over 16 MiB, the
+// most the program converts.
+std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // config.ini in the program's folder (for a drive's root, the bare drive).
 std::string ConfigPathIn(const std::string& runDirectory);

@@ -41,25 +41,6 @@ std::vector<std::string_view> Characters(std::string_view s)
     return characters;
 }
 
-// Levenshtein distance, counted in characters.
-std::size_t EditDistance(const std::vector<std::string_view>& x,
-                         const std::vector<std::string_view>& y)
-{
-    std::vector<std::size_t> row(y.size() + 1);
-    for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= x.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= y.size(); ++j) {
-            const std::size_t above = row[j];
-            const std::size_t change = x[i - 1] == y[j - 1] ? 0 : 1;
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + change});
-            diagonal = above;
-        }
-    }
-    return row[y.size()];
-}
-
 // How many characters the two share in the same order.
 std::size_t CommonCharacters(const std::vector<std::string_view>& x,
                              const std::vector<std::string_view>& y)
@@ -105,7 +86,31 @@ bool IsPlainFolderName(std::string_view part)
     return true;
 }
 
+// Levenshtein distance, counted in characters.
+std::size_t EditDistance(const std::vector<std::string_view>& x,
+                         const std::vector<std::string_view>& y)
+{
+    std::vector<std::size_t> row(y.size() + 1);
+    for (std::size_t j = 0; j <= y.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= x.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= y.size(); ++j) {
+            const std::size_t above = row[j];
+            const std::size_t change = x[i - 1] == y[j - 1] ? 0 : 1;
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + change});
+            diagonal = above;
+        }
+    }
+    return row[y.size()];
+}
+
 }  // namespace
+
+std::size_t CharacterEditDistance(std::string_view a, std::string_view b)
+{
+    return EditDistance(Characters(a), Characters(b));
+}
 
 const char* PlaceWord(Place place)
 {

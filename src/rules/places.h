@@ -32,6 +32,10 @@ PlaceChoice ParsePlaces(std::string_view value);
 // then the first in kPlaceOrder.
 const char* NearestPlaceWord(std::string_view word);
 
+// How many characters must be changed, added or removed to turn one text
+// into the other (Levenshtein distance, counted in characters).
+std::size_t CharacterEditDistance(std::string_view a, std::string_view b);
+
 // The folder below the Start menu's Programs folder that a 开始菜单文件夹
 // value names, its parts joined by single backslashes, without a trailing
 // one; "" for Programs itself (an empty value). nullopt when the value is no

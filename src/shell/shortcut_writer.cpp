@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/automation.h"
+#include "base/com_text.h"
 #include "base/shell_routines.h"
 #include "base/text.h"
 #include "base/win_handles.h"
@@ -106,9 +107,12 @@ ShortcutPlan PlanShortcutAt(const std::string& linkPath, const std::string& targ
     return plan;
 }
 
+bool LinkPathTooLong(const std::string& linkPath) { return WideLength(linkPath) >= MAX_PATH; }
+
 LinkRefusal PredictLinkRefusal(const ShortcutPlan& plan)
 {
     if (plan.workingDirectory.empty()) return LinkRefusal::NoWorkingFolder;
+    if (LinkPathTooLong(plan.linkPath)) return LinkRefusal::PathTooLong;
     // The same look SetAsideLink takes: only a free name or a movable file
     // lets the link be made.
     switch (InspectOldLink(plan.linkPath)) {
@@ -123,7 +127,6 @@ LinkRefusal PredictLinkRefusal(const ShortcutPlan& plan)
     case OldLink::Unknown:
         break;
     }
-    if (plan.linkPath.size() >= MAX_PATH) return LinkRefusal::PathTooLong;
     if (HoldsCharacterNoFileNameMay(plan.linkPath)) return LinkRefusal::InvalidName;
     return LinkRefusal::CannotLook;
 }
@@ -143,6 +146,9 @@ bool WriteShortcut(const ShortcutPlan& plan)
     // A target without a folder gives no working directory and no link; the
     // old link is not touched.
     if (plan.workingDirectory.empty()) return false;
+    // Windows saves no file at a path past 259 characters (Wine would), and
+    // what lies there cannot be looked at: no link, on every system alike.
+    if (LinkPathTooLong(plan.linkPath)) return false;
 
     SetAsideLink oldLink(plan.linkPath);
     if (!oldLink.Ready()) return false;

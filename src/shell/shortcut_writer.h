@@ -63,12 +63,16 @@ enum class LinkRefusal {
     OldLinkReadOnly,  // a read-only file of that name stands in the way
     FolderInTheWay,   // a folder of that name stands in the way
     DeviceName,       // the name is a device (CON, NUL, COM1...), which cannot be moved aside
-    PathTooLong,      // the link path passes 259 characters: what is there cannot be seen
+    PathTooLong,      // the link path passes 259 characters (LinkPathTooLong)
     InvalidName,      // wildcards or other characters no file name may hold
     CannotLook,       // the name cannot be looked at for another reason
 };
 
 LinkRefusal PredictLinkRefusal(const ShortcutPlan& plan);
+
+// A link path past 259 characters (counted as Windows counts them, not in
+// bytes): no link is made there.
+bool LinkPathTooLong(const std::string& linkPath);
 
 // How WriteShortcut writes its links on this machine.
 enum class ShortcutWriterKind {

@@ -7,7 +7,7 @@ import stat
 
 import pytest
 
-from programs import gbk
+from programs import checker, gbk, place
 from scene import Scene, entry
 from test_link_names import TRAIL_5C
 
@@ -154,7 +154,7 @@ def test_exit_codes(scene, args, config, code):
     assert scene.files_a_check_could_touch() == before
     if "--json" in args and code == 2 and config == "missing":
         assert json.loads(result.stdout) == {"error": "config_missing",
-                                             "config": r"D:\Tools\config.ini"}
+                                             "config": r"D:\Tools\config.ini", "similar": []}
     if args == ["--help"]:
         assert "capture" in result.stdout.decode("gbk")
 
@@ -202,3 +202,172 @@ def test_a_folder_restore_could_not_log_in_is_warned_of(scene, bed, read_only, a
     assert (check.returncode, check.summary["warnings"]) == ((1, 1) if warned else (0, 0))
     line = f"警告：Restore.exe 所在的文件夹 {read_only} 写不进去"
     assert (line in text) == warned, text
+
+
+def utf8(text):
+    return text.encode("utf-8")
+
+
+def sections_past_the_list():
+    """Sections whose names alone pass the 204,800-byte list: the last ones
+    are never read."""
+    names = [f"{i:04d}" + "s" * 250 for i in range(830)]
+    return gbk("".join(f"[{name}]\r\n" for name in names)), names
+
+
+# Each name takes 255 bytes of the list with its NUL; the list ends in one
+# more NUL, and a list that fills the buffer to its last two bytes was cut.
+TAKEN = (204800 - 3) // 255
+
+
+# id, config.ini bytes, what --json says (a section's field or the summary's),
+# a line of the text report
+HINTS = [
+    ("near-keys", gbk(f"[a]\r\n名字=T\r\n路径={TOOL}\r\n路径备用1=E:\\x.exe\r\nfoo=1\r\n"),
+     ("unknown_keys", {"名字": "名称", "路径备用1": "路径备用2", "foo": None}),
+     "键“名字”不是 Restore.exe 认识的键，它不看这个键；是不是想写“名称”？"),
+    ("wildcard-name", gbk("[a]\r\n名称=T\r\n路径=E:\\Apps\\*.exe\r\n"), ("warnings", ["wildcard"]),
+     "目标就是“E:\\Apps\\*.exe”本身的快捷方式"),
+    ("wildcard-folder", gbk("[a]\r\n名称=T\r\n路径=E:\\A*\\tool.exe\r\n"), ("warnings", ["wildcard"]),
+     "路径=E:\\A*\\tool.exe 的文件夹部分有通配符（* 或 ?）：Restore.exe 查找时文件夹不能是通配符，什么也找不到"),
+    ("fullwidth-brackets", gbk(f"[a]\r\n名称=T\r\n路径={TOOL}\r\n【b】\r\n参数=-b\r\n"),
+     ("file_warnings", ["fullwidth_brackets"]),
+     "第 4 行“【b】”用的是全角方括号，不是节名（节名要用半角“[ ]”）：它下面的键都算在前面的节 [a] 里"),
+    ("mixed-gbk-utf8", gbk(f"[工具]\r\n名称=工具\r\n") + utf8(f"路径={TOOL}\r\n参数=中文\r\n"),
+     ("file_warnings", ["mixed_encoding"]), "第 3、4 行是 UTF-8，其余有中文的行是 GBK"),
+    ("mixed-utf8-gbk", utf8(f"[工具]\r\n名称=工具\r\n路径={TOOL}\r\n") + gbk("参数=中文\r\n"),
+     ("file_warnings", ["mixed_encoding"]), "第 4 行是 GBK"),
+    ("outside-936", utf8(f"[a]\r\n名称=T\r\n路径=E:\\Apps\\t\uac00ol.exe\r\n"),
+     ("outside_code_page", [{"key": "路径", "line": 3, "code_point": "U+AC00", "character": "\uac00"}]),
+     "“路径”（第 3 行）里的字符 U+AC00 在代码页 936（GBK）里没有，Restore.exe 读到的是“?”，"
+     "路径里的“?”会匹配任意一个字符"),
+    ("sections-cut", sections_past_the_list()[0], ("file_warnings", ["sections_cut"]),
+     f"从 [{sections_past_the_list()[1][TAKEN]}] 起的 {830 - TAKEN} 节 Restore.exe 看不到"),
+]
+
+
+@pytest.mark.parametrize("data, field, line", [h[1:] for h in HINTS], ids=[h[0] for h in HINTS])
+def test_hints_for_the_mistakes_people_make(scene, data, field, line):
+    (scene.folder / "config.ini").write_bytes(data)
+
+    check = scene.check()
+    if field[0] != "file_warnings":
+        scene.run()     # and Restore.exe does what was predicted
+    # A file that mixes encodings shows some of its text garbled.
+    text = scene.bed.run(scene.checker_win).stdout.decode("gbk", errors="replace")
+
+    key, expected = field
+    got = check.summary[key] if key == "file_warnings" else \
+        [w for w in check.sections[0][key] if w == "wildcard"] if key == "warnings" else \
+        check.sections[0][key]
+    assert got == expected
+    assert line in text, text[-3000:]
+    assert check.returncode == 1
+
+
+def test_every_section_says_which_keys_it_does_not_know(scene):
+    scene.config([("one", entry("Tool", (TOOL, ICON)))])
+
+    [section] = scene.check().sections
+
+    assert section["unknown_keys"] == {}
+
+
+@pytest.mark.parametrize("beside, similar", [
+    (["config.ini.txt"], ["config.ini.txt"]),
+    (["config.txt", "config.ini.ini"], ["config.txt", "config.ini.ini"]),
+    ([], []),
+])
+def test_a_config_ini_saved_under_another_name_is_named(scene, beside, similar):
+    for name in beside:
+        (scene.folder / name).write_bytes(gbk(f"[a]\r\n名称=T\r\n路径={TOOL}\r\n"))
+
+    result = scene.bed.run(scene.checker_win, ["--json"])
+    text = scene.bed.run(scene.checker_win).stderr.decode("gbk")
+
+    assert result.returncode == 2
+    assert json.loads(result.stdout) == {"error": "config_missing", "config": r"D:\Tools\config.ini",
+                                         "similar": similar}
+    assert ("请把它改名为 config.ini" in text) == bool(similar)
+    for name in similar:
+        assert name in text
+
+
+def text_report(scene, *args):
+    result = scene.bed.run(scene.checker_win, list(args))
+    return result.returncode, result.stdout.decode("gbk"), result.stderr.decode("gbk")
+
+
+def test_a_config_path_past_259_characters_is_told_too_long(scene, bed):
+    deep = "D:\\" + "\\".join(["F" * 60] * 5)
+    config = deep + "\\config.ini"
+    assert len(config) == 318
+    folder = bed.unix_path(deep)
+    folder.mkdir(parents=True)
+    (folder / "config.ini").write_bytes(gbk(f"[a]\r\n名称=T\r\n路径={TOOL}\r\n"))
+    place(checker(), folder)
+
+    named = bed.run(scene.checker_win, ["--json", "--config", config])
+    beside = bed.run(deep + "\\RestoreConfig.exe", ["--json"])
+    code, _, text = text_report(scene, "--config", config)
+
+    for result in (named, beside):
+        assert result.returncode == 2
+        assert json.loads(result.stdout) == {"error": "config_path_too_long", "config": config}
+    assert code == 2
+    assert f"路径太长：{config} 有 318 个字符，超过 259" in text
+
+
+def test_control_bytes_of_a_binary_config_are_shown_escaped(scene):
+    scene.config(f"[a\x1bb]\r\n名称=T\x07\x1b[31m\r\n路径={TOOL}\r\n")
+
+    _, text, _ = text_report(scene)
+
+    assert "[a\\x1Bb]  名称：T\\x07\\x1B[31m" in text
+    assert "\x1b" not in text and "\x07" not in text
+
+
+def test_a_utf16be_file_is_told_to_make_nothing_on_windows(scene):
+    (scene.folder / "config.ini").write_bytes(b"\xfe\xff" + UNICODE_TEXT.encode("utf-16-be"))
+
+    _, text, _ = text_report(scene)
+
+    assert "在 Windows 上，Restore.exe 读不了这个文件，一个快捷方式也不会建。" in text
+    assert "将建" not in text
+    assert "合计：在 Windows 上不建任何快捷方式（Restore.exe 读不了这种编码）。" in text
+
+
+def test_a_name_with_a_character_gbk_lacks_is_told_for_what_it_is(scene):
+    (scene.folder / "config.ini").write_bytes(utf8(f"[a]\r\n名称=T\U0001F600\r\n路径={TOOL}\r\n"))
+
+    check = scene.check()
+    scene.run()
+    _, text, _ = text_report(scene)
+
+    [section] = check.sections
+    assert (section["reason"], section["warnings"]) == ("invalid_name", ["outside_code_page"])
+    assert "名称里的字符 U+1F600 在代码页 936（GBK）里没有，Restore.exe 读到的是“?”，而文件名里不能有“?”" in text
+    assert "* ? < > |" not in text
+
+
+@pytest.mark.parametrize("characters, name_character, reason", [
+    (259, "N", None),
+    (260, "N", "link_path_too_long"),
+    (262, "名", "link_path_too_long"),    # 502 bytes in GBK
+])
+def test_a_link_path_is_measured_in_characters(scene, characters, name_character, reason):
+    name = name_character * (characters - len(scene.desktop_win()) - 1 - len(".lnk"))
+    scene.config([("a", entry(name, TOOL))])
+
+    # Wine's trace cuts so long a path in the middle of a character's
+    # escape: the links made are compared with the prediction below.
+    scene.predict = False
+    check = scene.check()
+    scene.run()
+    _, text, _ = text_report(scene)
+
+    [place] = check.sections[0]["places"]
+    assert place.get("reason") == reason
+    assert len(place["link"]) == characters
+    assert (f"快捷方式的完整路径有 {characters} 个字符，超过 259" in text) == (reason is not None)
+    assert scene.links() == ([] if reason else [f"{name}.lnk"])

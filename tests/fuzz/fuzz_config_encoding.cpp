@@ -81,6 +81,33 @@ ConfigEncoding ExpectedEncoding(std::string_view s)
     return ConfigEncoding::Ansi;
 }
 
+// The lines of each encoding, stated the long way: every line cut out on
+// its own, the UTF-8 ones told by the strict decoder.
+MixedLines ExpectedMixedLines(std::string_view s)
+{
+    if (s.substr(0, 2) == "\xFF\xFE" || s.substr(0, 2) == "\xFE\xFF") return {};
+    if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
+    if (StrictlyValidUtf8(s)) return {};
+    MixedLines lines;
+    std::vector<std::string_view> cut;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || s[i] == '\n') {
+            cut.push_back(s.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+        if (!HoldsHighByte(cut[i])) continue;
+        bool longCharacter = false;
+        for (const char c : cut[i]) longCharacter = longCharacter || static_cast<unsigned char>(c) >= 0xE0;
+        const bool utf8 = StrictlyValidUtf8(cut[i]) && longCharacter;
+        (utf8 ? lines.utf8 : lines.other).push_back(static_cast<int>(i + 1));
+    }
+    if (lines.utf8.empty() || lines.other.empty()) return {};
+    return lines;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -89,6 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool valid = IsValidUtf8(bytes);
     FUZZ_CHECK(valid == StrictlyValidUtf8(bytes));
     FUZZ_CHECK(DetectConfigEncoding(bytes) == ExpectedEncoding(bytes));
+    const MixedLines mixed = MixedEncodingLines(bytes);
+    const MixedLines expected = ExpectedMixedLines(bytes);
+    FUZZ_CHECK(mixed.utf8 == expected.utf8 && mixed.other == expected.other);
+    // A file that is valid UTF-8 as a whole mixes nothing.
+    if (valid) FUZZ_CHECK(mixed.utf8.empty() && mixed.other.empty());
     // Validity is a property of each character: a valid text stays valid
     // when cut between characters, and no cut makes an invalid one valid
     // unless the bad part is cut away.

@@ -127,6 +127,7 @@ SEED_SETS = {
         "surrogate": b"ok\xed\xa0\x80",
         "overlong": b"\xc0\xaf\xe0\x80\xaf",
         "cut_at_end": "工具".encode("utf-8")[:-1],
+        "mixed": "[一]\r\n名称=工具\r\n".encode("gbk") + "路径=E:\\工具.exe\n".encode("utf-8"),
     },
     "fuzz_capture_text": {
         "empty": b"",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,3 +60,35 @@ TEST(ConfigEncoding, Utf8ValidityFollowsTheStandard)
 }
 
 }  // namespace
+
+TEST(MixedEncodingLines, NamesTheLinesOfEachEncodingOnlyWhenBothAreThere)
+{
+    // GBK bytes of 名称 and 一, UTF-8 bytes of 路径; 一 alone (D2 BB) is
+    // valid UTF-8 by chance, and still counts as GBK.
+    const std::string gbkName = "\xC3\xFB\xB3\xC6=x";
+    const std::string gbkOne = "[\xD2\xBB]";
+    const std::string utf8Path = Utf8(u8"路径=E:\\a.exe");
+    const struct {
+        std::string bytes;
+        std::vector<int> utf8;
+        std::vector<int> other;
+    } cases[] = {
+        {"", {}, {}},
+        {"[a]\r\nname=x\r\n", {}, {}},
+        {gbkOne + "\r\n" + gbkName + "\r\n", {}, {}},
+        {Utf8(u8"[记事本]\r\n名称=记事本\r\n"), {}, {}},
+        // Valid as a whole: a line of two-byte characters only is UTF-8 too.
+        {Utf8(u8"参数=café\r\n名称=记事本\r\n"), {}, {}},
+        {gbkOne + "\r\n" + gbkName + "\r\n" + utf8Path + "\r\n", {3}, {1, 2}},
+        {utf8Path + "\n\n" + gbkName, {1}, {3}},
+        // The UTF-8 mark is no part of the first line.
+        {"\xEF\xBB\xBF" + utf8Path + "\r\n" + gbkName + "\r\n", {1}, {2}},
+        // UTF-16 files have lines of their own kind.
+        {"\xFF\xFE" + utf8Path + "\r\n" + gbkName + "\r\n", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const MixedLines lines = MixedEncodingLines(c.bytes);
+        EXPECT_EQ(lines.utf8, c.utf8) << c.bytes;
+        EXPECT_EQ(lines.other, c.other) << c.bytes;
+    }
+}

@@ -8,6 +8,7 @@
 #include "config_tool/arguments.h"
 #include "config_tool/capture_text.h"
 #include "config_tool/json.h"
+#include "config_tool/key_hints.h"
 
 namespace {
 
@@ -200,3 +201,27 @@ TEST(JsonString, EscapesQuotesBackslashesAndControlCharacters)
 }
 
 }  // namespace
+
+TEST(NearestKnownKey, NamesTheKeyAFewCharactersAway)
+{
+    const struct {
+        const char* key;
+        const char* expected;   // nullptr: none is near
+    } cases[] = {
+        {"路径备用1", "路径备用2"},       // a wrong digit; of two as near, the first read
+        {"名字", "名称"},
+        {"路经", "路径"},
+        {"路径备用2图表", "路径备用2图标"},
+        {"路径2图标", "路径图标"},        // one character from 路径图标, two from 路径备用2图标
+        {"开始菜单目录", "开始菜单文件夹"},  // three of its seven characters changed
+        {"参", "参数"},
+        {"foo", nullptr},
+        {"图标", nullptr},              // two characters from 路径图标: a short key allows one
+        {"名称", nullptr},              // a known key is no typo of another
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* nearest = NearestKnownKey(c.key);
+        EXPECT_STREQ(nearest, c.expected) << c.key;
+    }
+}
