@@ -317,12 +317,15 @@ def leftovers(scene):
         [p.name for p in scene.bed.temp_dir().iterdir() if p.name.startswith("Restore-config-")]
 
 
-@pytest.mark.parametrize("codec, mark", [("gbk", b""), ("utf-8", b"\xef\xbb\xbf"), ("utf-16-le", b"\xff\xfe")])
-@pytest.mark.parametrize("case", STALE)
+# Every case in GBK; the two that edit most lines in the other encodings too.
+ENCODINGS = [("gbk", b""), ("utf-8", b"\xef\xbb\xbf"), ("utf-16-le", b"\xff\xfe")]
+STALE_RUNS = [(case, codec, mark) for case in STALE for codec, mark in ENCODINGS
+              if codec == "gbk" or case in ("moved", "icon dropped, blank value kept out")]
+
+
+@pytest.mark.parametrize("case, codec, mark", STALE_RUNS)
 def test_a_stale_section_is_brought_up_to_date(scene, case, codec, mark):
     lines, target, arguments, icon, after, said = STALE[case]
-    if codec != "gbk" and case not in ("moved", "icon dropped, blank value kept out"):
-        pytest.skip("one encoding is enough for the rest")
     section = "[记事本]\r\n名称=记事本\r\n"
     old = mark + (BEFORE + section + lines + AFTER).encode(codec)
     config, backup = scene.folder / "config.ini", scene.folder / "config.ini.bak"
