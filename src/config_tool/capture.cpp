@@ -627,22 +627,25 @@ std::vector<FileLine> SplitLines(const std::string& bytes, ConfigEncoding encodi
     return lines;
 }
 
+// Each key of a section and the value it gives, in the order the job reads them.
+constexpr std::pair<const char*, std::string ShortcutEntry::*> kEntryFields[] = {
+    {config_key::kName, &ShortcutEntry::Name},
+    {config_key::kPath, &ShortcutEntry::Path},
+    {config_key::kPathIcon, &ShortcutEntry::PathIcon},
+    {config_key::kPathAlt2, &ShortcutEntry::PathAlt2},
+    {config_key::kPathAlt2Icon, &ShortcutEntry::PathAlt2Icon},
+    {config_key::kPathAlt3, &ShortcutEntry::PathAlt3},
+    {config_key::kPathAlt3Icon, &ShortcutEntry::PathAlt3Icon},
+    {config_key::kArguments, &ShortcutEntry::Arguments},
+    {config_key::kPlaces, &ShortcutEntry::Places},
+    {config_key::kStartMenuFolder, &ShortcutEntry::StartMenuFolder},
+};
+
 // The keys whose values differ between a section's values and its new ones.
 std::vector<KeyChange> KeyChanges(const ShortcutEntry& old, const ShortcutEntry& fresh)
 {
-    const std::pair<const char*, std::string ShortcutEntry::*> fields[] = {
-        {config_key::kPath, &ShortcutEntry::Path},
-        {config_key::kPathIcon, &ShortcutEntry::PathIcon},
-        {config_key::kPathAlt2, &ShortcutEntry::PathAlt2},
-        {config_key::kPathAlt2Icon, &ShortcutEntry::PathAlt2Icon},
-        {config_key::kPathAlt3, &ShortcutEntry::PathAlt3},
-        {config_key::kPathAlt3Icon, &ShortcutEntry::PathAlt3Icon},
-        {config_key::kArguments, &ShortcutEntry::Arguments},
-        {config_key::kPlaces, &ShortcutEntry::Places},
-        {config_key::kStartMenuFolder, &ShortcutEntry::StartMenuFolder},
-    };
     std::vector<KeyChange> changes;
-    for (const auto& [key, field] : fields) {
+    for (const auto& [key, field] : kEntryFields) {
         if (old.*field != fresh.*field) changes.push_back({key, fresh.*field});
     }
     return changes;
@@ -653,15 +656,8 @@ std::vector<KeyChange> KeyChanges(const ShortcutEntry& old, const ShortcutEntry&
 // rewritten from it.
 bool LinesSayWhatWasRead(const std::vector<std::string>& lines, LineRange range, const ShortcutEntry& read)
 {
-    const std::pair<const char*, const std::string*> fields[] = {
-        {config_key::kName, &read.Name},          {config_key::kPath, &read.Path},
-        {config_key::kPathIcon, &read.PathIcon},  {config_key::kPathAlt2, &read.PathAlt2},
-        {config_key::kPathAlt2Icon, &read.PathAlt2Icon}, {config_key::kPathAlt3, &read.PathAlt3},
-        {config_key::kPathAlt3Icon, &read.PathAlt3Icon}, {config_key::kArguments, &read.Arguments},
-        {config_key::kPlaces, &read.Places},      {config_key::kStartMenuFolder, &read.StartMenuFolder},
-    };
-    for (const auto& [key, value] : fields) {
-        if (SectionValue(lines, range, key) != *value) return false;
+    for (const auto& [key, field] : kEntryFields) {
+        if (SectionValue(lines, range, key) != read.*field) return false;
     }
     return true;
 }
@@ -750,13 +746,6 @@ int SectionsMaking(const std::vector<KnownLink>& links, const std::string& linkP
     return count;
 }
 
-bool SameEntry(const ShortcutEntry& a, const ShortcutEntry& b)
-{
-    return a.Name == b.Name && a.Path == b.Path && a.PathIcon == b.PathIcon && a.PathAlt2 == b.PathAlt2 &&
-           a.PathAlt2Icon == b.PathAlt2Icon && a.PathAlt3 == b.PathAlt3 && a.PathAlt3Icon == b.PathAlt3Icon &&
-           a.Arguments == b.Arguments && a.Places == b.Places && a.StartMenuFolder == b.StartMenuFolder;
-}
-
 // Every value must come back through the program's own reading: each
 // section known before as it was (a rewritten one with its new values), each
 // new one as written, each new link made by its own section alone. A read of
@@ -769,7 +758,7 @@ bool ReadsBack(const std::string& path, const ConfigState& state, const std::vec
     back.encoding = state.encoding;
     if (!LearnSections(config, back) || back.sections.size() != state.sections.size()) return false;
     for (std::size_t i = 0; i < state.sections.size(); ++i) {
-        if (back.sections[i] != state.sections[i] || !SameEntry(back.read[i], state.entries[i])) return false;
+        if (back.sections[i] != state.sections[i] || back.read[i] != state.entries[i]) return false;
     }
     for (const Outcome& outcome : outcomes) {
         if (outcome.section.section.empty()) continue;

@@ -24,6 +24,8 @@ struct ShortcutEntry {
     std::string Arguments;
     std::string Places;            // 位置: empty means the desktop
     std::string StartMenuFolder;   // 开始菜单文件夹: empty means Programs itself
+
+    friend bool operator==(const ShortcutEntry&, const ShortcutEntry&) = default;
 };
 
 // The whole list of section names comes in one call; names beyond it, and
