@@ -19,8 +19,6 @@ bool HasHighByte(std::string_view bytes)
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-bool LooksUtf8(std::string_view line);
-
 // A line that is valid UTF-8 with a character of three bytes or more (every
 // Chinese character): a GBK line of a character or two can be valid UTF-8
 // by chance, but hardly ever with such a sequence as well.
