@@ -77,26 +77,31 @@ bool SameFolder(const std::wstring& a, const std::wstring& b)
     return !a.empty() && a.size() == b.size() && ::_wcsnicmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
+// The names of the files (not folders) in the folder that match the
+// pattern, in order.
+std::vector<std::wstring> FileNamesIn(const std::wstring& folder, const wchar_t* pattern)
+{
+    std::vector<std::wstring> names;
+    if (folder.empty()) return names;
+    WIN32_FIND_DATAW data;
+    FindHandle search(::FindFirstFileW((folder + pattern).c_str(), &data));
+    if (!search.IsValid()) return names;
+    do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.emplace_back(data.cFileName);
+    } while (::FindNextFileW(search.Get(), &data));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void ReadFolder(const std::wstring& folder, Place place, const std::wstring& folderBelow,
                 std::vector<DesktopLink>& links)
 {
-    if (folder.empty()) return;
-    std::vector<DesktopLink> found;
-    WIN32_FIND_DATAW data;
-    FindHandle search(::FindFirstFileW((folder + L"*.lnk").c_str(), &data));
-    if (!search.IsValid()) return;
-    do {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    for (const std::wstring& name : FileNamesIn(folder, L"*.lnk")) {
         DesktopLink link;
         link.place = place;
         link.folderBelow = folderBelow;
-        link.fileName = data.cFileName;
-        link.path = folder + data.cFileName;
-        found.push_back(std::move(link));
-    } while (::FindNextFileW(search.Get(), &data));
-    std::sort(found.begin(), found.end(),
-              [](const DesktopLink& a, const DesktopLink& b) { return a.fileName < b.fileName; });
-    for (DesktopLink& link : found) {
+        link.fileName = name;
+        link.path = folder + name;
         ReadLink(link);
         links.push_back(std::move(link));
     }
@@ -121,40 +126,36 @@ std::vector<std::wstring> SubfoldersOf(const std::wstring& folder)
     return names;
 }
 
-// The Programs folder and the folders below it, Startup left out: its links
-// are a place of their own.
-void ReadProgramsTree(const std::wstring& folder, const std::wstring& below,
-                      const std::wstring& startup, std::vector<DesktopLink>& links)
+// A folder of the Start menu: its path, and its path below Programs.
+struct MenuFolder {
+    std::wstring path;
+    std::wstring below;
+};
+
+// The Programs folder and the folders below it, parents first, Startup left
+// out: its links are a place of their own.
+void ListProgramsTree(const std::wstring& folder, const std::wstring& below,
+                      const std::wstring& startup, std::vector<MenuFolder>& folders)
 {
     if (SameFolder(folder, startup)) return;
-    ReadFolder(folder, Place::StartMenu, below, links);
+    folders.push_back({folder, below});
     for (const std::wstring& name : SubfoldersOf(folder)) {
-        ReadProgramsTree(folder + name + L"\\", below.empty() ? name : below + L"\\" + name,
-                         startup, links);
+        ListProgramsTree(folder + name + L"\\", below.empty() ? name : below + L"\\" + name,
+                         startup, folders);
     }
+}
+
+std::vector<MenuFolder> ProgramsTree(const std::wstring& startup)
+{
+    std::vector<MenuFolder> folders;
+    const std::wstring programs = FolderOf(CSIDL_PROGRAMS);
+    if (!programs.empty()) ListProgramsTree(programs, {}, startup, folders);
+    return folders;
 }
 
 int CountFiles(const std::wstring& folder, const wchar_t* pattern)
 {
-    if (folder.empty()) return 0;
-    int count = 0;
-    WIN32_FIND_DATAW data;
-    FindHandle search(::FindFirstFileW((folder + pattern).c_str(), &data));
-    if (!search.IsValid()) return 0;
-    do {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ++count;
-    } while (::FindNextFileW(search.Get(), &data));
-    return count;
-}
-
-int CountInProgramsTree(const std::wstring& folder, const std::wstring& startup, const wchar_t* pattern)
-{
-    if (SameFolder(folder, startup)) return 0;
-    int count = CountFiles(folder, pattern);
-    for (const std::wstring& name : SubfoldersOf(folder)) {
-        count += CountInProgramsTree(folder + name + L"\\", startup, pattern);
-    }
-    return count;
+    return static_cast<int>(FileNamesIn(folder, pattern).size());
 }
 
 bool IsUnder(const std::wstring& path, std::wstring folder)
@@ -182,7 +183,9 @@ std::vector<DesktopLink> ReadStartMenuLinks()
     ComScope com;
     std::vector<DesktopLink> links;
     const std::wstring startup = FolderOf(CSIDL_STARTUP);
-    ReadProgramsTree(FolderOf(CSIDL_PROGRAMS), {}, startup, links);
+    for (const MenuFolder& folder : ProgramsTree(startup)) {
+        ReadFolder(folder.path, Place::StartMenu, folder.below, links);
+    }
     ReadFolder(startup, Place::Startup, {}, links);
     return links;
 }
@@ -193,7 +196,7 @@ int CountInternetShortcuts(bool publicToo, bool startMenu)
     if (publicToo) count += CountFiles(FolderOf(CSIDL_COMMON_DESKTOPDIRECTORY), L"*.url");
     if (startMenu) {
         const std::wstring startup = FolderOf(CSIDL_STARTUP);
-        count += CountInProgramsTree(FolderOf(CSIDL_PROGRAMS), startup, L"*.url");
+        for (const MenuFolder& folder : ProgramsTree(startup)) count += CountFiles(folder.path, L"*.url");
         count += CountFiles(startup, L"*.url");
     }
     return count;
