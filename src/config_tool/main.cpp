@@ -88,10 +88,10 @@ std::string OwnFolder()
 
 // config.ini as Restore.exe would find it: beside this program, or the one
 // named, taken as if Restore.exe stood beside it.
-std::string ChooseConfigPath(const ToolOptions& options)
+std::string ChooseConfigPath(const ToolOptions& options, const std::string& ownFolder)
 {
     if (!options.configPath.empty()) return FullPath(options.configPath);
-    return ConfigPathIn(OwnFolder());
+    return ConfigPathIn(ownFolder);
 }
 
 // Relative paths in config.ini are read against Restore.exe's folder, so
@@ -113,10 +113,11 @@ int Run(const ToolOptions& options)
         Print(kHelp);
         return kExitClean;
     }
-    const std::string configPath = ChooseConfigPath(options);
+    const std::string ownFolder = OwnFolder();
+    const std::string configPath = ChooseConfigPath(options, ownFolder);
     EnterConfigFolder(configPath);
     if (options.command == ToolCommand::Run) {
-        return RunRestore(CurrentProgramPath().runDirectory + "\\Restore.exe", configPath, options.json);
+        return RunRestore(ownFolder + "\\Restore.exe", configPath, options.json);
     }
     if (options.command == ToolCommand::Capture) {
         return RunCapture(configPath, {options.publicDesktop, options.startMenu, options.dryRun});

@@ -17,6 +17,7 @@
 #include "config_tool/json.h"
 #include "config_tool/section_check.h"
 #include "diag/fault_report.h"
+#include "shell/set_aside_link.h"
 
 namespace {
 
@@ -173,8 +174,7 @@ void FindWhyNotMade(const PlacePlan& place, PlaceResult& result)
         result.why = "原来的快捷方式被别的程序占用着，替换不了";
         return;
     }
-    const DWORD attributes = ::GetFileAttributesW(link.c_str());
-    if (result.exists && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    if (result.exists && InspectOldLink(place.linkPath) == OldLink::ReadOnly) {
         result.whyCode = "old_link_read_only";
         result.why = "原来的快捷方式是只读的";
         return;
