@@ -488,10 +488,10 @@ void PrintSummaryJson(const ConfigCheck& config, const Totals& totals)
 
 void PrintHeading(const ConfigCheck& config)
 {
+    const bool windowsReads = ProgramReads(config.encoding);
     PrintLine("配置文件：" + config.configPath);
     PrintLine(std::string("编码：") + EncodingText(config.encoding) +
-              (ProgramReads(config.encoding) ? "，Restore.exe 能读" : "，Restore.exe 读不了"));
-    const bool windowsReads = ProgramReads(config.encoding);
+              (windowsReads ? "，Restore.exe 能读" : "，Restore.exe 读不了"));
     if (!windowsReads) {
         PrintLine("在 Windows 上，Restore.exe 读不了这个文件，一个快捷方式也不会建。"
                   "下面各节只是这台电脑读到的内容。");
