@@ -63,6 +63,27 @@ def wine_version():
                           text=True, check=True).stdout.strip()
 
 
+# With RESTORE_RECORD_REPORTS=<folder>, every companion run a test waits for
+# is appended to <folder>/<test>.txt: arguments, exit code, both streams.
+# Two such folders, one made before a change and one after, show whether a
+# change that should keep every report kept it byte for byte
+# (scripts/compare-reports).
+RECORDED_PROGRAMS = ("RestoreConfig.exe", "run_probe.exe")
+
+
+def record_report(done):
+    folder = os.environ.get("RESTORE_RECORD_REPORTS")
+    if not folder or not str(done.args[1]).endswith(RECORDED_PROGRAMS):
+        return
+    test = os.environ.get("PYTEST_CURRENT_TEST", "outside-a-test").split(" ")[0]
+    name = re.sub(r"[^A-Za-z0-9_.-]+", "_", test)[:180] + ".txt"
+    Path(folder).mkdir(parents=True, exist_ok=True)
+    with open(Path(folder) / name, "ab") as f:
+        f.write(b"=== " + " ".join(map(str, done.args[1:])).encode("utf-8", "replace")
+                + b"\n--- exit %d\n--- stdout\n" % done.returncode)
+        f.write(done.stdout + b"\n--- stderr\n" + done.stderr + b"\n")
+
+
 class Job:
     """A started Windows program. Its output goes to files, not pipes: the
     first program of a server session starts Wine's system processes and the
@@ -86,8 +107,10 @@ class Job:
             self.popen.kill()
             self.popen.wait()
             raise subprocess.TimeoutExpired(self.args, timeout, *self._read())
-        return subprocess.CompletedProcess(self.args, self.popen.returncode,
+        done = subprocess.CompletedProcess(self.args, self.popen.returncode,
                                            *self._read())
+        record_report(done)
+        return done
 
     def _read(self):
         out = []
