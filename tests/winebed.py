@@ -37,6 +37,8 @@ DEVNULL = subprocess.DEVNULL
 FONTS_CONF = Path(__file__).with_name("winebed-fonts.conf")
 # A 32-bit program's system folder (C:\windows\system32) is this one.
 SYSTEM_RUNDLL32 = ("windows", "syswow64", "rundll32.exe")
+SYSTEM_FOLDER = ("windows", "syswow64")
+ASIDE = ".winebed-aside"       # a system file a test moved out of the way
 WINES_RUNDLL32 = "rundll32.wine.exe"   # Wine's own, kept beside a stand-in
 
 SETTINGS_REG = r"""REGEDIT4
@@ -385,14 +387,35 @@ class Prefix:
             self._tool("wine", "reg", "import", rf"C:\{REMOVED_KEY_FILE}", "/reg:32")
             export.unlink()
 
+    @contextlib.contextmanager
+    def system_file_aside(self, name):
+        """Moves `name` out of a 32-bit program's system folder for the
+        length of the block -> its path there, where a test may put a file
+        of its own; the next reset puts the system's back should the block
+        never end."""
+        self._put_system_files_back()
+        path = self.drive_c().joinpath(*SYSTEM_FOLDER, name)
+        os.replace(path, path.with_name(name + ASIDE))
+        try:
+            yield path
+        finally:
+            self._put_system_files_back()
+
+    def _put_system_files_back(self):
+        folder = self.drive_c().joinpath(*SYSTEM_FOLDER)
+        for aside in folder.glob("*" + ASIDE):
+            os.replace(aside, folder / aside.name[:-len(ASIDE)])
+
     def reset(self):
         """Back to a new test's state: drive c: only, empty desktops, an
         empty Startup folder and nothing in the Start menu's Programs but
         what a new prefix has there, win10, no user settings left by a
-        test, no machine key taken away, Wine's own rundll32.exe. (The rest
+        test, no machine key taken away, no system file moved aside, Wine's own
+        rundll32.exe. (The rest
         of the registry and of drive_c is left as it is.)"""
         self._undo_user_settings()
         self._put_removed_key_back()
+        self._put_system_files_back()
         self._put_back_rundll32()
         for link in self._drive_links():
             if link.name != "c:":

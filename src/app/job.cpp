@@ -9,7 +9,7 @@
 #include "base/program_path.h"
 #include "base/routine_ids.h"
 #include "base/shell_routines.h"
-#include "base/text.h"
+#include "base/system_folder.h"
 #include "base/win_handles.h"
 #include "diag/log_writer.h"
 #include "rules/config_reading.h"
@@ -58,22 +58,6 @@ void RunShortcutJob()
     EndProgram(0);
 }
 
-namespace {
-
-// A program in the system folder, by its full path; empty when the system
-// folder cannot be had.
-std::string SystemProgramPath(const char* fileName)
-{
-    char folder[MAX_PATH + 1] = {};
-    const UINT length = ::GetSystemDirectoryA(folder, sizeof folder);
-    if (length == 0 || length >= sizeof folder) return {};
-    std::string path(folder, length);
-    if (!text::EndsWithCharacter(path, '\\')) path += '\\';
-    return path + fileName;
-}
-
-}  // namespace
-
 void RefreshDesktop()
 {
     bound::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
@@ -81,8 +65,11 @@ void RefreshDesktop()
     // The system's own rundll32.exe, named in full: a search for the bare
     // name looks in this program's folder first, so a RunDll32.exe dropped
     // beside it (a download folder, a shared stick) would run in its place.
-    const std::string program = SystemProgramPath("rundll32.exe");
-    if (program.empty()) return;
+    // It starts in the system folder too, so that nothing it loads by name
+    // comes from whatever folder this program was started in.
+    const std::string folder = SystemFolder();
+    if (folder.empty()) return;
+    const std::string program = SystemFolderFile("rundll32.exe");
 
     // CreateProcessA may write into the command line, so it gets a copy.
     char commandLine[] = "RunDll32.exe USER32.DLL,UpdatePerUserSystemParameters";
@@ -92,7 +79,7 @@ void RefreshDesktop()
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION started = {};
     if (!::CreateProcessA(program.c_str(), commandLine, nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &started)) {
+                          folder.c_str(), &startup, &started)) {
         return;
     }
     UniqueHandle process(started.hProcess);

@@ -9,6 +9,7 @@
 #include "base/platform_win.h"
 #include "base/process_state.h"
 #include "base/program_path.h"
+#include "base/system_folder.h"
 #include "diag/error_reporter.h"
 #include "diag/log_writer.h"
 
@@ -57,6 +58,7 @@ void InitDiagnostics()
 
 int ProgramMain()
 {
+    NarrowDllSearch();
     StartPlatform();
     SectionNames = TextArray();
     RegisterExitRoutine(ReleaseGlobals);

@@ -10,6 +10,7 @@
 #include "base/platform_win.h"
 #include "base/process_state.h"
 #include "base/program_path.h"
+#include "base/system_folder.h"
 #include "config_tool/arguments.h"
 #include "config_tool/capture.h"
 #include "config_tool/check.h"
@@ -129,6 +130,7 @@ int Run(const ToolOptions& options)
 
 int main(int argc, char** argv)
 {
+    NarrowDllSearch();
     RecordProgramPath();
     InitTextCodePage();
     SetRuntimeErrorHandler(PrintFault);

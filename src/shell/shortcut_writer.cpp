@@ -8,6 +8,7 @@
 #include "base/automation.h"
 #include "base/com_text.h"
 #include "base/shell_routines.h"
+#include "base/system_folder.h"
 #include "base/text.h"
 #include "base/win_handles.h"
 #include "shell/path_parts.h"
@@ -18,10 +19,14 @@
 namespace {
 
 // The script host's shell object, made the one way both the writer and the
-// question which writer a machine uses make it.
+// question which writer a machine uses make it. Its type library is the
+// system's own, named in full: a bare name is looked for beside the program
+// and in the current folder first, so a wshom.ocx left there would decide
+// which class is made, or silently take the shell object away.
 bool CreateShellObject(AutomationObject& shell)
 {
-    return shell.CreateFromClass("WshShell", "wshom.ocx");
+    const std::string library = SystemFolderFile("wshom.ocx");
+    return !library.empty() && shell.CreateFromClass("WshShell", library);
 }
 
 // Builds the link from a fresh shortcut object and saves it; true when saved.

@@ -59,7 +59,9 @@ def test_a_shell_object_that_refuses_a_value(bed, probe, refused, answer, calls,
     old_link = bed.desktop_dir() / "Tool.lnk"
     old_link.write_bytes(b"old link")
 
-    got, record, _ = write(bed, probe, "--shell-refusing", refused, "Tool", r"D:\Apps\tool.exe")
+    with bed.system_file_aside("wshom.ocx"):
+        got, record, _ = write(bed, probe, "--shell-refusing", refused, "Tool",
+                               r"D:\Apps\tool.exe")
 
     assert got == answer
     expected = [rf"CreateShortcut BSTR C:\users\{bed.user}\Desktop\Tool.lnk"]

@@ -4,9 +4,10 @@ says so beforehand.
 
 The object is taken away in two ways:
 - its class unregistered for 32-bit programs (the key deleted and put back);
-- a file named wshom.ocx beside the program that is no type library: the
-  library is found there first and cannot load, and the class name the
-  writer then looks up ("WshShell") is no registered program id.
+- the system's wshom.ocx, its type library, moved out of the system folder.
+
+A wshom.ocx beside the program, or beside the config.ini check is pointed
+at, is no way to take it away: the programs load the system's own.
 """
 import contextlib
 import errno
@@ -21,7 +22,7 @@ from scene import Scene, TRACE, entry, parse_trace, read_link
 
 SHELL_CLASS = r"HKLM\Software\Classes\CLSID\{72C24DD5-D70A-438B-8A42-98424B88AFB8}"
 OLD_BYTES = b"an old link the user had"
-WAYS = ["class_unregistered", "type_library_unreadable"]
+WAYS = ["class_unregistered", "type_library_missing"]
 
 
 @pytest.fixture(params=WAYS)
@@ -33,10 +34,13 @@ def shell_object(request, bed):
     with contextlib.ExitStack() as stack:
         if way == "class_unregistered":
             stack.enter_context(bed.machine_key_removed(SHELL_CLASS))
+        if way == "type_library_missing":
+            stack.enter_context(bed.system_file_aside("wshom.ocx"))
 
         def take_away(folder):
-            if way == "type_library_unreadable":
-                (folder / "wshom.ocx").write_bytes(b"no type library")
+            # A file beside the programs that is no type library: it must
+            # change nothing.
+            (folder / "wshom.ocx").write_bytes(b"no type library")
         take_away.way = way
         yield take_away
 
@@ -137,8 +141,29 @@ def test_an_old_link_survives_a_failed_save(bed, shell_object):
     assert saves == ([True, True] if shell_object.way == "available" else [])
 
 
-# The same link through both writers (writer_probe, once in a folder where
-# the shell object can be created, once beside an unreadable wshom.ocx).
+def test_a_wshom_ocx_beside_the_programs_or_the_config_decides_nothing(bed):
+    """A bare library name is looked for beside the program and in the
+    current folder first: a file left there once took the shell object away
+    (or named another class to create). The system's own is used."""
+    scene = tools_scene(bed, lambda folder: None)
+    (scene.folder / "wshom.ocx").write_bytes(b"no type library")
+    elsewhere = bed.drive("G") / "Other"
+    elsewhere.mkdir()
+    (elsewhere / "wshom.ocx").write_bytes(b"no type library")
+    (elsewhere / "config.ini").write_bytes((scene.folder / "config.ini").read_bytes())
+
+    check = scene.check()
+    pointed = bed.run(scene.checker_win, ["--config", r"G:\Other\config.ini"])
+    run = scene.run_sealed()
+
+    assert check.summary["writer"] == "shell_object"
+    assert "写快捷方式用：脚本宿主的 WshShell 对象（wshom.ocx）" in pointed.stdout.decode("gbk")
+    assert [c.saved for c in run.shortcuts] == [True, True]
+    assert scene.links() == ["Viewer.lnk", "工具.lnk"]
+
+
+# The same link through both writers (writer_probe, once with the system's
+# shell object, once with its type library moved aside).
 TARGET = r"D:\Apps\tool.exe"
 QUOTED = '-a "D:\\My Docs\\x y.txt" --n="1" ""'
 
@@ -148,18 +173,19 @@ def probes(bed):
     drive = bed.drive("D")
     (drive / "Apps").mkdir()
     (drive / "Apps" / "tool.exe").write_bytes(b"MZ")
-    shell = place(helper("writer_probe.exe"), drive / "Shell")
-    link = place(helper("writer_probe.exe"), drive / "Link")
-    (drive / "Link" / "wshom.ocx").write_bytes(b"no type library")
-    return bed.win_path(shell), bed.win_path(link)
+    probe = bed.win_path(place(helper("writer_probe.exe"), drive / "Tools"))
+    return probe, probe
 
 
 def write_both(bed, probes, name, options, icon):
     """-> (link through the shell object, link through the link object)."""
     links = []
     for probe, suffix in zip(probes, ("shell", "link")):
-        result = bed.run(probe, [*options, f"{name}-{suffix}", TARGET, icon],
-                         extra_env={"WINEDEBUG": TRACE})
+        with contextlib.ExitStack() as stack:
+            if suffix == "link":
+                stack.enter_context(bed.system_file_aside("wshom.ocx"))
+            result = bed.run(probe, [*options, f"{name}-{suffix}", TARGET, icon],
+                             extra_env={"WINEDEBUG": TRACE})
         assert result.stdout == b"true\r\n", result.stderr[-2000:]
         # Only the first went through the shell object.
         assert len(parse_trace(result.stderr)) == (1 if suffix == "shell" else 0)

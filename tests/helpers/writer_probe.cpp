@@ -7,8 +7,8 @@
 // left to the writer too.
 //
 // With --shell-refusing the shell object is one of the probe's own: a type
-// library named wshom.ocx, written beside the probe and so found before the
-// system's, declares it, and the probe serves it. It converts nothing,
+// library written as the system folder's wshom.ocx (the test moves the
+// system's own aside first) declares it, and the probe serves it. It converts nothing,
 // refuses the named member (a put or a method), and records every call; the
 // record is printed after the answer, one call a line.
 #include <windows.h>
@@ -27,6 +27,7 @@
 #include "base/platform_win.h"
 #include "base/process_state.h"
 #include "base/program_path.h"
+#include "base/system_folder.h"
 #include "fake_dispatch.h"
 #include "shell/shortcut_writer.h"
 
@@ -66,7 +67,7 @@ std::vector<FakeMember> ShortcutMembers()
 // Serves the fake shell until the process ends; 0 when it could not.
 DWORD ServeFakeShell(const std::wstring& refused, const std::shared_ptr<FakeRecord>& record)
 {
-    if (!WriteFakeShellLibrary(CurrentProgramPath().runDirectory + "\\wshom.ocx")) return 0;
+    if (!WriteFakeShellLibrary(SystemFolderFile("wshom.ocx"))) return 0;
     return RegisterFakeClass(kFakeShellClass, [refused, record] {
         return new FakeDispatch(
             {{L"CreateShortcut", DISPATCH_METHOD, VT_BSTR, VT_DISPATCH}}, record, L"",
