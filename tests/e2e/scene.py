@@ -450,7 +450,8 @@ class Scene:
 
     def refresh_calls(self, timeout=20):
         """Lines the rundll32 recorder left, each as [command line, start-up
-        flags, show state, the path it was started from], waited for: the
+        flags, show state, the path it was started from, its current
+        folder], waited for: the
         program does not wait for the refresh to end, so the file may come
         after it."""
         record = self.folder / REFRESH_RECORD

@@ -5,7 +5,7 @@ from programs import helper, place
 
 
 @pytest.mark.parametrize("named", [False, True], ids=["beside-itself", "named-record"])
-def test_recorder_appends_command_line_show_state_and_its_path(bed, named):
+def test_recorder_appends_command_line_show_state_its_path_and_folder(bed, named):
     folder = bed.drive("D") / "Tools"
     recorder = place(helper("RunDll32.exe"), folder)
     record = folder / ("elsewhere.txt" if named else "RunDll32.calls.txt")
@@ -17,10 +17,11 @@ def test_recorder_appends_command_line_show_state_and_its_path(bed, named):
     lines = record.read_bytes().split(b"\r\n")
     assert lines[-1] == b"" and len(lines) == 3
     for line in lines[:2]:
-        command, flags, show, path = line.split(b"\t")
+        command, flags, show, path, current = line.split(b"\t")
         assert command.endswith(b"USER32.DLL,UpdatePerUserSystemParameters")
         assert flags.isdigit() and show.isdigit()
         assert path == rb"D:\Tools\RunDll32.exe"
+        assert current == rb"D:\Tools"     # the bed starts a program in its folder
     assert (folder / "RunDll32.calls.txt").exists() != named
 
 

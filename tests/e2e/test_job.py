@@ -16,7 +16,10 @@ STARTF_USESHOWWINDOW = b"1"
 SW_SHOWNORMAL = b"1"
 # The system's own, as a 32-bit program's system folder maps it under Wine.
 SYSTEM_RUNDLL32 = rb"C:\windows\syswow64\rundll32.exe"
-REFRESH = [REFRESH_COMMAND, STARTF_USESHOWWINDOW, SW_SHOWNORMAL, SYSTEM_RUNDLL32]
+# It starts in the system folder, whatever folder the program was started in:
+# nothing it loads by name comes from there.
+SYSTEM_FOLDER = rb"C:\windows\system32"
+REFRESH = [REFRESH_COMMAND, STARTF_USESHOWWINDOW, SW_SHOWNORMAL, SYSTEM_RUNDLL32, SYSTEM_FOLDER]
 STAMP = re.compile(rb"\d\d-\d\d-\d\d \d\d:\d\d:\d\d")
 SHCNE_ASSOCCHANGED = 0x08000000
 SHCNF_IDLIST = 0

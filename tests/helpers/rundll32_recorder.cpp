@@ -1,7 +1,7 @@
 // Stands in for rundll32.exe: appends its command line, the show state it was
 // started with and its own path to a record, one line per start: the command
 // line, a tab, the start-up flags, a tab, the show state, a tab, the path
-// this program was started from. The record is the file named by
+// this program was started from, a tab, the current folder it was given. The record is the file named by
 // RUNDLL32_RECORD (a test sets it for the program it starts, whose children
 // inherit it), else RunDll32.calls.txt beside this program.
 //
@@ -40,7 +40,9 @@ int main()
     std::string line = ::GetCommandLineA();
     line += "\t" + std::to_string(startup.dwFlags);
     line += "\t" + std::to_string(startup.wShowWindow);
-    line += std::string("\t") + self + "\r\n";
+    char current[MAX_PATH] = {};
+    ::GetCurrentDirectoryA(sizeof current, current);
+    line += std::string("\t") + self + "\t" + current + "\r\n";
 
     // Held open for the whole stay, so the end is written to this file even
     // if its folder is mapped elsewhere meanwhile.
