@@ -1,5 +1,6 @@
 #include "app/probe.h"
 
+#include "base/text.h"
 #include "diag/log_writer.h"
 
 namespace {
@@ -10,10 +11,14 @@ public:
     explicit LoggedSteps(const std::string& candidatePath) : candidatePath_(candidatePath) {}
 
     void TargetFound() override { WriteLog("cIco old : "); }
+    // The values come from config.ini as written: a control byte in them
+    // (an escape sequence, a line break) would reach a console that shows
+    // the log, or split a record in two.
     void IconChosen(const std::string& chosenIcon) override
     {
-        WriteLog("cIco new : " + chosenIcon);
-        WriteLog("tPath: " + candidatePath_ + " cIco: " + chosenIcon);
+        const std::string icon = text::EscapeControlBytes(chosenIcon);
+        WriteLog("cIco new : " + icon);
+        WriteLog("tPath: " + text::EscapeControlBytes(candidatePath_) + " cIco: " + icon);
     }
 
 private:

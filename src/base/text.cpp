@@ -89,4 +89,23 @@ std::size_t FindLast(std::string_view s, char separator)
     return last;
 }
 
+std::string EscapeControlBytes(std::string_view s, std::string_view kept)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(s.size());
+    for (const char c : s) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool control = byte < 0x20 || byte == 0x7F;
+        if (!control || kept.find(c) != std::string_view::npos) {
+            shown += c;
+            continue;
+        }
+        shown += "\\x";
+        shown += kHex[byte >> 4];
+        shown += kHex[byte & 0x0F];
+    }
+    return shown;
+}
+
 }  // namespace text

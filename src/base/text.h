@@ -67,4 +67,10 @@ inline bool EndsWithCharacter(std::string_view s, char c)
     return !s.empty() && FindLast(s, c) == s.size() - 1;
 }
 
+// Every byte below 0x20, and 0x7F, as \xNN (two upper-case hex digits),
+// except the bytes in `kept`. No byte of a two-byte character of code page
+// 936 is one of them, so characters pass whole. Shown in a console, a raw
+// escape sequence could erase or overwrite what was printed before it.
+std::string EscapeControlBytes(std::string_view s, std::string_view kept = {});
+
 }  // namespace text

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/com_text.h"
+#include "base/text.h"
 
 namespace {
 
@@ -56,18 +57,8 @@ void WriteLine(HANDLE out, std::string_view text)
 
 std::string EscapeControlBytes(std::string_view text)
 {
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 0x20 && byte != 0x7F) || c == '\t' || c == '\r' || c == '\n') {
-            shown += c;
-            continue;
-        }
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-        shown += escaped;
-    }
-    return shown;
+    // Tabs and line breaks are the report's own layout.
+    return text::EscapeControlBytes(text, "\t\r\n");
 }
 
 void Print(std::string_view text) { WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), text); }

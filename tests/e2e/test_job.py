@@ -135,6 +135,22 @@ def test_without_a_hit_the_run_only_refreshes_the_shell(bed, config):
     assert scene.refresh_calls() == [REFRESH]
 
 
+def test_control_bytes_reach_the_log_escaped(bed):
+    """An icon path is logged as config.ini wrote it, but a control byte in
+    it (an escape sequence that clears a console, a bell, a line break that
+    would split the record) is written as \\xNN."""
+    bed.drive("D")
+    scene = Scene(bed, r"D:\Tools")
+    target = r"E:\Apps\tool.exe"
+    scene.add_files(target)
+    scene.config([("one", entry("Tool", (target, "\x1b[2J\x1b]0;x\x07ic\x7fon.ico")))])
+
+    assert scene.run().returncode == 0
+    shown = r"\x1B[2J\x1B]0;x\x07ic\x7Fon.ico"
+    assert scene.log_messages() == ["cIco old : ", f"cIco new : {shown}",
+                                    rf"tPath: {target} cIco: {shown}"]
+
+
 def test_a_program_in_a_drives_root_reads_and_logs_there(bed):
     bed.drive("D")
     scene = Scene(bed, "D:\\")

@@ -125,3 +125,23 @@ TEST(Text, EqualIgnoringAsciiCaseFoldsAsciiLettersOnly)
 }
 
 }  // namespace
+
+TEST(Text, EscapeControlBytesShowsEveryControlByteAndKeepsCharactersWhole)
+{
+    struct Case {
+        std::string in, kept, out;
+    };
+    const Case cases[] = {
+        {"D:\\软件\\tool.ico", "", "D:\\软件\\tool.ico"},   // ordinary input unchanged
+        {"\x1b[2J", "", "\\x1B[2J"},
+        {"\x1b]0;t\x07", "", "\\x1B]0;t\\x07"},
+        {std::string("a\0b", 3), "", "a\\x00b"},
+        {"a\tb\r\nc\x7f", "", "a\\x09b\\x0D\\x0Ac\\x7F"},
+        {"a\tb\r\nc\x7f", "\t\r\n", "a\tb\r\nc\\x7F"},
+        // Bytes of 0x80 and above are characters' bytes, never escaped.
+        {"\x81\x7e\xfe\x40\x80", "", "\x81\x7e\xfe\x40\x80"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text::EscapeControlBytes(c.in, c.kept), c.out) << c.in;
+    }
+}
