@@ -22,7 +22,8 @@ from pathlib import Path, PureWindowsPath
 REPO = Path(__file__).resolve().parents[1]
 sys.path[:0] = [str(REPO / "tests"), str(REPO / "tests" / "e2e")]
 import winebed  # noqa: E402
-from scene import CANDIDATE_KEYS as CANDIDATES, TRACE, parse_trace, read_link  # noqa: E402
+from scene import (CANDIDATE_KEYS as CANDIDATES, TRACE, parse_trace, read_link,  # noqa: E402
+                   samples_in_use)
 
 CONFIG = REPO / "examples" / "config.ini"
 EXE = r"D:\Restore\Restore.exe"
@@ -68,7 +69,8 @@ def lay_out_scene(prefix, scene_dir, build_dir):
     exe.parent.mkdir(parents=True)
     exe.write_bytes((build_dir / "Restore.exe").read_bytes())
     (exe.parent / "RestoreConfig.exe").write_bytes((build_dir / "RestoreConfig.exe").read_bytes())
-    (exe.parent / "config.ini").write_bytes(CONFIG.read_bytes())
+    # The examples ship commented out; the demo takes them into use.
+    (exe.parent / "config.ini").write_bytes(samples_in_use(CONFIG.read_bytes()))
     return folders
 
 
@@ -141,7 +143,7 @@ def main(build_dir, demo_dir):
         print(f"  {letter}:  {shown(folders[letter])}")
         for name in files:
             print(f"        {name}")
-    print(f"  config.ini: {shown(CONFIG)}, copied beside {EXE}")
+    print(f"  config.ini: {shown(CONFIG)} with its examples taken into use, beside {EXE}")
     print()
 
     print(f"RestoreConfig.exe check, before the run (exit code {check.returncode}):")

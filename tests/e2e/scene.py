@@ -42,6 +42,13 @@ CANDIDATE_KEYS = [("路径", "路径图标"), ("路径备用2", "路径备用2�
                   ("路径备用3", "路径备用3图标")]
 
 
+def samples_in_use(config_bytes):
+    """The shipped config.ini with its example sections taken into use as
+    its header tells a user to: the ";" that opens each of their lines
+    removed. The header's own comments (";" and a blank) stay."""
+    return re.sub(rb"(?m)^;(?=\S)", b"", config_bytes)
+
+
 def entry(name, *candidates, arguments=None):
     """One section's keys: the shortcut's name, then up to three candidates,
     each a path or a (path, icon) pair; None leaves a candidate's keys out."""

@@ -14,8 +14,8 @@ from pathlib import Path, PureWindowsPath
 import pytest
 
 from conftest import BUILD_DIR, REPO
-from programs import helper, release
-from scene import CANDIDATE_KEYS, parse_trace, read_link, TRACE
+from programs import helper, place, release
+from scene import CANDIDATE_KEYS, parse_trace, read_link, run_check, samples_in_use, TRACE
 
 GUIDE, BAT, RUN_BAT, SUMS = "说明.txt", "备份桌面快捷方式.bat", "恢复桌面快捷方式.bat", "SHA256SUMS"
 
@@ -48,6 +48,10 @@ def check_zip(path, programs, build_dir):
         assert files[name] == (build_dir / name).read_bytes(), name
     assert files["config.ini"] == (REPO / "examples" / "config.ini").read_bytes()
     files["config.ini"].decode("gbk")
+    # Its examples are commented out: a first backup appends to it, and a
+    # first restore must not open with the examples' programs not found.
+    assert sample_sections(files["config.ini"]) == []
+    assert len(sample_sections(samples_in_use(files["config.ini"]))) >= 3
     guide = files[GUIDE]
     assert guide.startswith(b"\xef\xbb\xbf") and crlf_only(guide)
     text = guide.decode("utf-8-sig")
@@ -153,6 +157,8 @@ def test_restore_runs_from_the_unpacked_zip_on_its_own_sample(bed, tmp_path):
     folder = bed.drive("D") / "Restore"
     with zipfile.ZipFile(zip_path) as archive:
         archive.extractall(folder)
+    config = folder / "config.ini"
+    config.write_bytes(samples_in_use(config.read_bytes()))
     bed.stand_in_rundll32(helper("RunDll32.exe"))
     record = folder / "RunDll32.calls.txt"
 
@@ -191,3 +197,33 @@ def test_restore_runs_from_the_unpacked_zip_on_its_own_sample(bed, tmp_path):
     while not record.exists():
         assert time.monotonic() < deadline, "no refresh started"
         time.sleep(0.05)
+
+
+def test_a_first_backup_into_the_shipped_config_holds_only_the_users_sections(bed, tmp_path):
+    """The backup .bat appends to the shipped config.ini: with the examples
+    live, the first restore after it opened with a 没找到 for each of them."""
+    build = tmp_path / "build"
+    build.mkdir()
+    for name in ("Restore.exe", "RestoreConfig.exe"):
+        shutil.copy(BUILD_DIR / name, build)
+    version = release()["version"]
+    (build / "release.json").write_text(json.dumps(
+        {"version": version, "programs": ["Restore.exe", "RestoreConfig.exe"]}))
+    folder = bed.drive("D") / "Restore"
+    with zipfile.ZipFile(package(build, tmp_path / "dist")) as archive:
+        archive.extractall(folder)
+    app = bed.drive("E") / "Apps" / "tool.exe"
+    app.parent.mkdir()
+    app.write_bytes(b"MZ")
+    maker = bed.win_path(place(helper("link_maker.exe"), bed.drive("F")))
+    listing = bed.drive("F") / "links.txt"
+    listing.write_text(f"{bed.win_path(bed.desktop_dir())}\\工具.lnk\tE:\\Apps\\tool.exe\t\tE:\\Apps\t\t0\n",
+                       encoding="utf-8")
+    assert bed.run(maker, [bed.win_path(listing)]).returncode == 0
+    checker = bed.win_path(folder / "RestoreConfig.exe")
+
+    assert bed.run(checker, ["capture"]).returncode == 0
+    check = run_check(bed, checker)
+
+    assert [s["name"] for s in check.sections] == ["工具"]
+    assert check.returncode == 0, check.stdout.decode("utf-8")
