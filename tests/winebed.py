@@ -413,9 +413,11 @@ class Prefix:
         test, no machine key taken away, no system file moved aside, Wine's own
         rundll32.exe. (The rest
         of the registry and of drive_c is left as it is.)"""
+        # System files first: Wine's reg tool, which undoes settings, needs
+        # them.
+        self._put_system_files_back()
         self._undo_user_settings()
         self._put_removed_key_back()
-        self._put_system_files_back()
         self._put_back_rundll32()
         for link in self._drive_links():
             if link.name != "c:":

@@ -4,6 +4,7 @@ scene with an old link another program holds, Restore.exe faulting, and the
 cases where it cannot run at all."""
 import json
 import os
+import shutil
 import time
 
 import pytest
@@ -120,14 +121,16 @@ def test_a_right_link_not_written_this_run_is_not_made(bed, scene):
 @pytest.fixture
 def faulting(bed):
     """Restore.exe beside RestoreConfig.exe faulting at its first shell call
-    (the stand-in shell32.dll beside it, loaded for Restore.exe alone), with
-    the box closer to answer its box."""
+    (the stand-in shell32.dll in the system folder, loaded for Restore.exe
+    alone), with the box closer to answer its box."""
     bed.drive("D")
     scene = Scene(bed, r"D:\FaultingRun")
-    place(built("tests/helpers/stand_in/shell32.dll"), scene.folder)
     place(helper("boxcloser.exe"), scene.folder)
     scene.add_files(TOOL)
-    with bed.prefix.user_settings({DLL_OVERRIDE: "native,builtin"}):
+    # The settings first: Wine's reg tool needs the real shell32.dll.
+    with bed.prefix.user_settings({DLL_OVERRIDE: "native,builtin"}), \
+            bed.system_file_aside("shell32.dll") as system_shell32:
+        shutil.copyfile(built("tests/helpers/stand_in/shell32.dll"), system_shell32)
         yield scene
 
 

@@ -1,11 +1,13 @@
 """Restore.exe itself faulting, with no probe in between: a shell32.dll of
-the tests' own, beside Restore.exe and loaded for it alone, exports none of
+the tests' own, in the system folder in place of Wine's and loaded for
+Restore.exe alone (one beside the program is never loaded), exports none of
 the shell routines the program binds at first use, so its first shell call
 is a run-time fault. Only the program's own start-up can then report it: the
 handler must be in before the window whose created event runs the job."""
 import datetime
 import hashlib
 import re
+import shutil
 
 import pytest
 
@@ -13,8 +15,8 @@ from programs import built, gbk, helper, place
 from scene import Scene, entry
 
 REPORT_CAPTION = "程序出现了故障，请联系技术支持"
-# Wine loads the DLL beside the program for Restore.exe alone; every other
-# process keeps its own. ("builtin" after "native": should the setting ever
+# Wine loads the DLL in the system folder for Restore.exe alone; every other
+# process keeps its builtin one. ("builtin" after "native": should the setting ever
 # outlive its test, a Restore.exe without the stand-in beside it still runs.)
 DLL_OVERRIDE = (r"Software\Wine\AppDefaults\Restore.exe\DllOverrides", "shell32")
 # Wine's relay trace, narrowed to the one call whose arguments the box does
@@ -29,16 +31,19 @@ FOLDER = r"D:\Faulting"
 
 @pytest.fixture
 def scene(bed):
-    """Restore.exe in a folder of its own with the stand-in shell32.dll and
-    the box closer beside it, and Wine told to load that DLL for Restore.exe.
+    """Restore.exe in a folder of its own with the box closer beside it, the
+    stand-in shell32.dll in the system folder, and Wine told to load that
+    DLL for Restore.exe.
     (The folder's name is used by no other test: a rundll32 stand-in started by
     another test's program could not write a refresh into it.)"""
     bed.drive("D")
     scene = Scene(bed, FOLDER)
-    place(built("tests/helpers/stand_in/shell32.dll"), scene.folder)
     place(helper("boxcloser.exe"), scene.folder)
+    # The settings first: Wine's reg tool needs the real shell32.dll.
     with bed.prefix.user_settings({DLL_OVERRIDE: "native,builtin",
-                                   RELAY_ONLY: "user32.MessageBoxA"}):
+                                   RELAY_ONLY: "user32.MessageBoxA"}), \
+            bed.system_file_aside("shell32.dll") as system_shell32:
+        shutil.copyfile(built("tests/helpers/stand_in/shell32.dll"), system_shell32)
         yield scene
 
 
