@@ -5,7 +5,9 @@
 // link set aside, a temporary copy of a file) holds a FaultUndo: while it
 // lives, the fault mechanism calls its Undo before it reports the fault.
 // The list is intrusive: joining it never allocates, so it works when memory
-// has run out.
+// has run out. It has no lock: owners join and leave it on one thread at a
+// time. A program that does such work on a worker thread (RestoreConfig's
+// models read config.ini through a ConfigFile) keeps it to that one thread.
 #pragma once
 
 class FaultUndo {

@@ -1,49 +1,52 @@
-// check: what Restore.exe would do with config.ini on this machine now.
+// check: what Restore.exe would do with config.ini on this machine now. The
+// model (MakeCheckReport) returns data and prints nothing; the printer shows
+// it as text for people or as JSON lines.
+//
+// The model may run on a worker thread: it takes config.ini's path and
+// depends on no current folder. It is run on one thread at a time: reading
+// a UTF-8 config.ini makes a temporary copy whose removal joins the fault
+// mechanism's undo list, which has no lock (base/fault_undo.h). A fault in
+// it reaches the handler the program installed; nothing is caught here.
 #pragma once
 
-#include <cstddef>
-#include <functional>
 #include <string>
+#include <vector>
 
 #include "config_tool/section_check.h"
+#include "shell/shortcut_writer.h"
 
-// Prints the report (text, or JSON lines with json) and returns the exit
-// code. Reads only: no link, log, folder or file is written.
+struct CheckTotals {
+    int sections = 0;
+    int links = 0;               // places of found sections that get their link
+    int notFound = 0;            // sections that find no target
+    int noLink = 0;              // sections that find one but get no link anywhere
+    int warnings = 0;            // the file's and every section's
+    int placesWithoutLink = 0;   // places of found sections that get no link
+};
+
+CheckTotals CountCheck(const ConfigCheck& config);
+
+// check's whole answer for one config.ini.
+struct CheckReport {
+    std::string configPath;
+    ConfigAccess access = ConfigAccess::Readable;
+    std::vector<std::string> similarNames;   // Missing: files beside it meant to be it
+    // The rest when Readable.
+    ConfigCheck config;
+    CheckTotals totals;
+    ShortcutWriterKind writer = ShortcutWriterKind::ShellObject;
+};
+
+// Reads only: no link, log, folder or file is written. `configPath` is a
+// full path.
+CheckReport MakeCheckReport(const std::string& configPath);
+
+// 0 nothing to remark, 1 something needs the user's attention, 2 config.ini
+// cannot be read.
+int CheckExitCode(const CheckReport& report);
+
+// The report as text, or as JSON lines with json.
+void PrintCheckReport(const CheckReport& report, bool json);
+
+// The command: the report made and printed -> the exit code.
 int RunCheck(const std::string& configPath, bool json);
-
-// The pieces of check's report that run repeats, so that both tell a section
-// alike.
-namespace check_report {
-
-// Fields to add to the JSON object of the section's place at that index,
-// each starting with ", ".
-using PlaceExtra = std::function<std::string(std::size_t placeIndex)>;
-
-// The section's JSON object as check prints it (no line end).
-std::string SectionJson(const SectionCheck& section, const PlaceExtra& extra);
-
-// The fields of check's summary object, without its braces.
-std::string SummaryJsonFields(const ConfigCheck& config);
-
-const char* PlaceName(Place place);
-
-// Why a place gets no link, for people.
-std::string NoLinkText(const PlacePlan& place, const SectionCheck& section);
-std::string WarningText(const Warning& warning);
-
-// The candidates a section that finds nothing tried, one path a line.
-void PrintTried(const SectionCheck& section);
-
-// "（link, link）": the links a section that finds nothing would have had.
-std::string LinkPathsText(const SectionCheck& section);
-
-// The file, its encoding and the file's warnings, as check's text begins.
-void PrintFileHeading(const ConfigCheck& config);
-
-// A config.ini that cannot be read, told as check tells it -> the exit code.
-int ReportUnreadable(const std::string& configPath, ConfigAccess access, bool json);
-
-// A folder Restore.exe cannot write its log into, as a file warning.
-void WarnWhenLogCannotBeWritten(ConfigCheck& config);
-
-}  // namespace check_report

@@ -69,11 +69,6 @@ void PrintLine(std::string_view text) { WriteLine(::GetStdHandle(STD_OUTPUT_HAND
 
 void PrintError(std::string_view text) { WriteLine(::GetStdHandle(STD_ERROR_HANDLE), text); }
 
-std::string AnsiToUtf8(std::string_view ansi)
-{
-    return WideToText(TextToWide(ansi).c_str(), CP_UTF8);
-}
-
 void WaitForEnterIfOwnConsole()
 {
     HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);

@@ -22,10 +22,6 @@ void PrintUtf8(std::string_view utf8);
 // a two-byte character of code page 936 is one of them.
 std::string EscapeControlBytes(std::string_view text);
 
-// An ANSI text (the process's code page) as UTF-8; bytes that are no
-// character of the code page become U+FFFD.
-std::string AnsiToUtf8(std::string_view ansi);
-
 // Started by a double-click, the program owns its console alone and the
 // window closes the moment it ends: then ask for Enter first.
 void WaitForEnterIfOwnConsole();

@@ -96,7 +96,8 @@ std::string ChooseConfigPath(const ToolOptions& options, const std::string& ownF
 }
 
 // Relative paths in config.ini are read against Restore.exe's folder, so
-// the checker reads them against the config's folder too.
+// capture reads them against the config's folder too. (check and run look
+// them up from there themselves.)
 void EnterConfigFolder(const std::string& configPath)
 {
     const std::string folder = SplitProgramPath(configPath).runDirectory;
@@ -116,11 +117,11 @@ int Run(const ToolOptions& options)
     }
     const std::string ownFolder = OwnFolder();
     const std::string configPath = ChooseConfigPath(options, ownFolder);
-    EnterConfigFolder(configPath);
     if (options.command == ToolCommand::Run) {
         return RunRestore(ownFolder + "\\Restore.exe", configPath, options.json);
     }
     if (options.command == ToolCommand::Capture) {
+        EnterConfigFolder(configPath);
         return RunCapture(configPath, {options.publicDesktop, options.startMenu, options.dryRun});
     }
     return RunCheck(configPath, options.json);

@@ -3,19 +3,13 @@
 #include <windows.h>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "base/com_text.h"
 #include "base/program_path.h"
 #include "base/win_handles.h"
-#include "config_tool/arguments.h"
-#include "config_tool/check.h"
-#include "config_tool/console.h"
 #include "config_tool/desktop_links.h"
 #include "config_tool/folder_access.h"
-#include "config_tool/json.h"
-#include "config_tool/section_check.h"
 #include "diag/fault_report.h"
 #include "shell/set_aside_link.h"
 
@@ -26,6 +20,11 @@ namespace {
 // before it. Other file systems keep it far finer: no slack, so a link
 // written just before the run is never taken for one of it.
 constexpr ULONGLONG kFatSlack = 2ULL * 10'000'000ULL;   // in 100 ns units
+
+// The wait is sliced so that a stop request is answered within a tenth of a
+// second; progress is still told once a second.
+constexpr DWORD kSliceMs = 100;
+constexpr int kSlicesPerSecond = 10;
 
 ULONGLONG TimeSlackFor(const std::wstring& path)
 {
@@ -51,55 +50,21 @@ ULONGLONG Now()
     return Ticks(now);
 }
 
-// What became of Restore.exe.
-struct RestoreRun {
-    bool started = false;
-    DWORD startError = 0;
-    bool ended = false;
-    DWORD exitCode = 0;
-    ULONGLONG begin = 0;   // taken before the start: a link written later is of this run
-    ULONGLONG end = 0;
-};
-
-// Progress goes where it cannot spoil the report: the console for text,
-// the error stream beside JSON lines.
-void ShowProgress(bool json, std::string_view text)
+void Tell(const RunProgressCallback& progress, RunStage stage, unsigned long secondsWaited)
 {
-    HANDLE out = ::GetStdHandle(json ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-    DWORD written = 0;
-    ::WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    if (progress) progress({stage, secondsWaited});
 }
 
-// Starts the program by its full path, with no shell and no search, in its
-// own folder, and waits for it, a dot a second, up to the bound.
-RestoreRun StartAndWait(const std::string& restorePath, bool json, unsigned long waitSeconds)
-{
-    RestoreRun run;
-    const std::wstring exe = TextToWide(restorePath);
-    const std::wstring folder = TextToWide(FolderToEnter(SplitProgramPath(restorePath).runDirectory));
-    std::wstring commandLine = L"\"" + exe + L"\"";
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    run.begin = Now();
-    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          folder.c_str(), &startup, &process)) {
-        run.startError = ::GetLastError();
-        return run;
-    }
-    run.started = true;
-    const UniqueHandle thread(process.hThread);
-    const UniqueHandle restore(process.hProcess);
+enum class Waited { Ended, StillRunning, Stopped };
 
-    ShowProgress(json, "正在运行 Restore.exe，请稍候");
-    for (unsigned long waited = 0; waited < waitSeconds && !run.ended; ++waited) {
-        run.ended = ::WaitForSingleObject(restore.Get(), 1000) != WAIT_TIMEOUT;
-        if (!run.ended) ShowProgress(json, ".");
+// One second of waiting for the process, cut short by its end or a stop.
+Waited WaitOneSecond(HANDLE process, const StopRequest& stop)
+{
+    for (int slice = 0; slice < kSlicesPerSecond; ++slice) {
+        if (stop.Requested()) return Waited::Stopped;
+        if (::WaitForSingleObject(process, kSliceMs) != WAIT_TIMEOUT) return Waited::Ended;
     }
-    ShowProgress(json, run.ended ? "运行完了。\r\n\r\n" : "\r\n");
-    run.end = Now();
-    if (run.ended && !::GetExitCodeProcess(restore.Get(), &run.exitCode)) run.exitCode = 1;
-    return run;
+    return Waited::StillRunning;
 }
 
 std::wstring Upper(std::wstring text)
@@ -123,20 +88,6 @@ bool SamePath(const std::string& predicted, const std::wstring& readBack)
            Upper(WithoutTrailingBackslash(readBack));
 }
 
-// What run found at one place.
-struct PlaceResult {
-    bool predicted = false;   // the plan hands this link to the writer
-    bool exists = false;      // a file is at the link path
-    DesktopLink readBack;     // when it exists
-    bool writtenThisRun = false;
-    bool made = false;
-    std::string whyCode;      // predicted, not made
-    std::string why;
-};
-
-std::string Utf8(const std::wstring& wide) { return WideToText(wide.c_str(), CP_UTF8); }
-std::string Ansi(const std::wstring& wide) { return WideToText(wide.c_str()); }
-
 // Whether another program holds the file so that it can be neither replaced
 // nor moved aside: opening it to delete, sharing everything, is refused.
 bool HeldByAnotherProgram(const std::wstring& path)
@@ -147,61 +98,41 @@ bool HeldByAnotherProgram(const std::wstring& path)
     return !file.IsValid() && ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
-std::string FieldsThatDiffer(const PlacePlan& place, const DesktopLink& link)
+std::vector<LinkField> FieldsThatDiffer(const PlacePlan& place, const LinkReadBack& link)
 {
-    std::string differ;
-    const auto add = [&differ](const std::string& field, const std::string& wanted,
-                               const std::wstring& got) {
-        if (!differ.empty()) differ += "；";
-        differ += field + "是“" + Ansi(got) + "”，预计“" + wanted + "”";
-    };
-    if (!SamePath(place.writer.targetPath, link.target)) add("目标", place.writer.targetPath, link.target);
-    if (TextToWide(place.writer.arguments) != link.arguments) {
-        add("参数", place.writer.arguments, link.arguments);
-    }
+    std::vector<LinkField> differ;
+    if (!SamePath(place.writer.targetPath, link.target)) differ.push_back(LinkField::Target);
+    if (TextToWide(place.writer.arguments) != link.arguments) differ.push_back(LinkField::Arguments);
     if (!SamePath(place.writer.workingDirectory, link.workingDirectory)) {
-        add("起始位置", place.writer.workingDirectory, link.workingDirectory);
+        differ.push_back(LinkField::WorkingDirectory);
     }
     return differ;
 }
 
-// The reason a predicted link is not there, as far as it can be told.
-void FindWhyNotMade(const PlacePlan& place, PlaceResult& result)
+LinkReadBack ReadLink(const std::wstring& path)
 {
-    const std::wstring link = TextToWide(place.linkPath);
-    if (result.exists && HeldByAnotherProgram(link)) {
-        result.whyCode = "held";
-        result.why = "原来的快捷方式被别的程序占用着，替换不了";
-        return;
-    }
+    const DesktopLink link = ReadLinkFile(path);
+    return {link.loaded, link.target, link.arguments, link.workingDirectory, link.iconPath, link.iconIndex};
+}
+
+// The reason a predicted link is not there, as far as it can be told.
+NotMadeReason WhyNotMade(const PlacePlan& place, const PlaceResult& result)
+{
+    if (result.exists && HeldByAnotherProgram(TextToWide(place.linkPath))) return NotMadeReason::Held;
     if (result.exists && InspectOldLink(place.linkPath) == OldLink::ReadOnly) {
-        result.whyCode = "old_link_read_only";
-        result.why = "原来的快捷方式是只读的";
-        return;
+        return NotMadeReason::OldLinkReadOnly;
     }
-    if (result.exists && result.writtenThisRun) {
-        result.whyCode = "read_back_differs";
-        result.why = result.readBack.loaded ? "建了，但读出来不对：" + FieldsThatDiffer(place, result.readBack)
-                                            : "建了，但系统的快捷方式对象读不了它";
-        return;
-    }
+    if (result.exists && result.writtenThisRun) return NotMadeReason::ReadBackDiffers;
     const std::string folder = place.linkPath.substr(0, place.linkPath.find_last_of('\\') + 1);
     const DWORD folderAttributes = ::GetFileAttributesW(TextToWide(folder).c_str());
     if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        result.whyCode = "folder_missing";
-        result.why = "文件夹 " + folder + " 不存在";
-        return;
+        return NotMadeReason::FolderMissing;
     }
-    if (!CanMakeFilesIn(folder)) {
-        result.whyCode = "folder_read_only";
-        result.why = "文件夹 " + folder + " 写不进去（只读，或者没有写入权限）";
-        return;
-    }
-    result.whyCode = "unknown";
-    result.why = "原因不明";
+    if (!CanMakeFilesIn(folder)) return NotMadeReason::FolderReadOnly;
+    return NotMadeReason::Unknown;
 }
 
-PlaceResult ReadBack(const PlacePlan& place, const RestoreRun& run)
+PlaceResult ReadBackPlace(const PlacePlan& place, const RestoreRun& run)
 {
     PlaceResult result;
     result.predicted = place.MakesLink();
@@ -213,137 +144,18 @@ PlaceResult ReadBack(const PlacePlan& place, const RestoreRun& run)
     if (result.exists) {
         const ULONGLONG written = Ticks(data.ftLastWriteTime);
         const ULONGLONG slack = TimeSlackFor(link);
-        result.writtenThisRun = written + slack >= run.begin && written <= run.end + slack;
-        result.readBack = ReadLinkFile(link);
+        result.writtenThisRun = written + slack >= run.timeBefore && written <= run.timeAfter + slack;
+        result.readBack = ReadLink(link);
     }
     if (!result.predicted) return result;
-    result.made = result.writtenThisRun && result.readBack.loaded &&
-                  FieldsThatDiffer(place, result.readBack).empty();
-    if (!result.made) FindWhyNotMade(place, result);
+    const bool comparable = result.writtenThisRun && result.readBack.loaded;
+    const std::vector<LinkField> differing =
+        comparable ? FieldsThatDiffer(place, result.readBack) : std::vector<LinkField>();
+    result.made = comparable && differing.empty();
+    if (result.made) return result;
+    result.whyNot = WhyNotMade(place, result);
+    if (result.whyNot == NotMadeReason::ReadBackDiffers) result.differing = differing;
     return result;
-}
-
-struct SectionResult {
-    const SectionCheck* section = nullptr;
-    std::vector<PlaceResult> places;   // one per place of the plan
-
-    bool AnyMade() const
-    {
-        for (const PlaceResult& place : places) {
-            if (place.made) return true;
-        }
-        return false;
-    }
-};
-
-struct RunTotals {
-    int made = 0;
-    int notMade = 0;
-    int notFound = 0;
-    int withoutLink = 0;   // sections that got no link at all
-};
-
-RunTotals Count(const std::vector<SectionResult>& results)
-{
-    RunTotals totals;
-    for (const SectionResult& result : results) {
-        if (result.section->outcome == Outcome::NotFound) ++totals.notFound;
-        if (!result.AnyMade()) ++totals.withoutLink;
-        for (const PlaceResult& place : result.places) {
-            if (place.predicted) ++(place.made ? totals.made : totals.notMade);
-        }
-    }
-    return totals;
-}
-
-// --- text ------------------------------------------------------------------
-
-void PrintPlaceText(const SectionCheck& section, const PlacePlan& place, const PlaceResult& result)
-{
-    const std::string label = std::string("  ") + check_report::PlaceName(place.place) + "：";
-    if (result.made) {
-        PrintLine(label + "已恢复 " + place.linkPath);
-    } else if (result.predicted) {
-        PrintLine(label + "没能建立 " + place.linkPath + "：" + result.why);
-    } else if (place.linkPath.empty()) {
-        PrintLine(label + "不建快捷方式：" + check_report::NoLinkText(place, section));
-    } else {
-        PrintLine(label + "不建快捷方式 " + place.linkPath + "：" + check_report::NoLinkText(place, section));
-    }
-}
-
-void PrintSectionText(const SectionResult& result)
-{
-    const SectionCheck& section = *result.section;
-    PrintLine("[" + section.section + "]  名称：" + section.entry.Name);
-    if (section.plan.Found() == nullptr) {
-        PrintLine("  没找到目标，没有建快捷方式" + check_report::LinkPathsText(section) + "。");
-        check_report::PrintTried(section);
-    } else {
-        for (std::size_t i = 0; i < result.places.size(); ++i) {
-            PrintPlaceText(section, section.plan.places[i], result.places[i]);
-        }
-        PrintLine("  目标：" + section.plan.shortcut.targetPath);
-    }
-    for (const Warning& warning : section.warnings) {
-        PrintLine("  警告：" + check_report::WarningText(warning));
-    }
-    PrintLine();
-}
-
-void PrintSummaryText(const RunTotals& totals, std::size_t sections)
-{
-    PrintLine("合计：" + std::to_string(sections) + " 节，已恢复 " + std::to_string(totals.made) +
-              " 个快捷方式，没能建立 " + std::to_string(totals.notMade) + " 个，" +
-              std::to_string(totals.notFound) + " 节没找到目标，" +
-              std::to_string(totals.withoutLink) + " 节一个快捷方式也没有。");
-}
-
-// --- JSON ------------------------------------------------------------------
-
-std::string IconText(const DesktopLink& link)
-{
-    if (link.iconIndex == 0) return Utf8(link.iconPath);
-    return Utf8(link.iconPath) + "," + std::to_string(link.iconIndex);
-}
-
-std::string PlaceJsonExtra(const PlaceResult& result)
-{
-    std::string json = std::string(", \"made\": ") + (result.made ? "true" : "false");
-    if (result.predicted && !result.made) json += ", \"not_made_reason\": \"" + result.whyCode + "\"";
-    if (!result.exists) return json;
-    if (!result.readBack.loaded) return json + ", \"read_back\": null";
-    const DesktopLink& link = result.readBack;
-    json += ", \"read_back\": {\"target\": " + JsonString(Utf8(link.target));
-    json += ", \"arguments\": " + JsonString(Utf8(link.arguments));
-    json += ", \"workdir\": " + JsonString(Utf8(link.workingDirectory));
-    json += ", \"icon\": " + JsonString(IconText(link)) + "}";
-    return json;
-}
-
-void PrintSectionJson(const SectionResult& result)
-{
-    const auto extra = [&result](std::size_t i) { return PlaceJsonExtra(result.places[i]); };
-    PrintUtf8(check_report::SectionJson(*result.section, extra) + "\n");
-}
-
-void PrintSummaryJson(const ConfigCheck& config, const RunTotals& totals, DWORD restoreExit)
-{
-    std::string line = "{\"summary\": {" + check_report::SummaryJsonFields(config);
-    line += ", \"made\": " + std::to_string(totals.made);
-    line += ", \"not_made\": " + std::to_string(totals.notMade);
-    line += ", \"restore_exit\": " + std::to_string(static_cast<long>(restoreExit));
-    PrintUtf8(line + "}}\n");
-}
-
-// --- when Restore.exe cannot tell --------------------------------------------
-
-int ReportNotRun(const std::string& code, const std::string& restorePath, const std::string& text,
-                 bool json)
-{
-    if (json) PrintUtf8("{\"error\": \"" + code + "\", \"restore\": " + JsonString(AnsiToUtf8(restorePath)) + "}\n");
-    PrintError(text);
-    return kExitFailed;
 }
 
 std::string ErrorLogOf(const std::string& restorePath)
@@ -352,54 +164,85 @@ std::string ErrorLogOf(const std::string& restorePath)
     return ErrorLogPath(restore.runDirectory, restore.executableName);
 }
 
+bool IsFile(const std::string& path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 }  // namespace
 
-int RunRestore(const std::string& restorePath, const std::string& configPath, bool json,
-               unsigned long waitSeconds)
+RestoreRun StartAndWait(const std::string& restorePath, unsigned long waitSeconds,
+                        const RunProgressCallback& progress, const StopRequest& stop)
 {
-    const DWORD attributes = ::GetFileAttributesA(restorePath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        return ReportNotRun("restore_missing", restorePath,
-                            "RestoreConfig.exe 旁边没有 Restore.exe（找的是 " + restorePath +
-                                "）：run 要和 Restore.exe、config.ini 放在同一个文件夹里。",
-                            json);
+    RestoreRun run;
+    const std::wstring exe = TextToWide(restorePath);
+    const std::wstring folder = TextToWide(FolderToEnter(SplitProgramPath(restorePath).runDirectory));
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    run.timeBefore = Now();
+    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          folder.c_str(), &startup, &process)) {
+        run.startError = ::GetLastError();
+        return run;
     }
-    const ConfigAccess access = ConfigAccessOf(configPath);
-    if (access != ConfigAccess::Readable) return check_report::ReportUnreadable(configPath, access, json);
+    const UniqueHandle thread(process.hThread);
+    const UniqueHandle restore(process.hProcess);
 
-    // The plan is made before the run: the old links as they stand decide it.
-    ConfigCheck config = CheckConfig(configPath);
-    check_report::WarnWhenLogCannotBeWritten(config);
-    if (!json) check_report::PrintFileHeading(config);
-
-    const RestoreRun run = StartAndWait(restorePath, json, waitSeconds);
-    if (!run.started) {
-        return ReportNotRun("restore_not_started", restorePath,
-                            "启动不了 " + restorePath + "（错误 " + std::to_string(run.startError) + "）。",
-                            json);
+    Tell(progress, RunStage::Started, 0);
+    Waited waited = Waited::StillRunning;
+    for (unsigned long seconds = 0; seconds < waitSeconds && waited == Waited::StillRunning;) {
+        waited = WaitOneSecond(restore.Get(), stop);
+        if (waited == Waited::StillRunning) Tell(progress, RunStage::StillRunning, ++seconds);
     }
-    if (!run.ended) {
-        return ReportNotRun("restore_timeout", restorePath,
-                            "Restore.exe 运行了 " + std::to_string(waitSeconds) +
-                                " 秒还没有结束，不再等它（它还在运行）。",
-                            json);
-    }
+    run.end = waited == Waited::Ended ? RunEnd::Ended
+              : waited == Waited::Stopped ? RunEnd::Stopped
+                                          : RunEnd::TimedOut;
+    Tell(progress, run.end == RunEnd::Ended ? RunStage::Ended : RunStage::NoLongerWaiting, 0);
+    run.timeAfter = Now();
+    DWORD exitCode = 0;
+    if (run.end == RunEnd::Ended && !::GetExitCodeProcess(restore.Get(), &exitCode)) exitCode = 1;
+    run.exitCode = static_cast<std::int32_t>(exitCode);
+    return run;
+}
 
+std::vector<SectionResult> ReadBack(const ConfigCheck& prediction, const RestoreRun& run)
+{
     std::vector<SectionResult> results;
-    for (const SectionCheck& section : config.sections) {
+    for (const SectionCheck& section : prediction.sections) {
         SectionResult result;
-        result.section = &section;
-        for (const PlacePlan& place : section.plan.places) result.places.push_back(ReadBack(place, run));
+        for (const PlacePlan& place : section.plan.places) result.places.push_back(ReadBackPlace(place, run));
         results.push_back(std::move(result));
     }
-    const RunTotals totals = Count(results);
-    for (const SectionResult& result : results) json ? PrintSectionJson(result) : PrintSectionText(result);
-    json ? PrintSummaryJson(config, totals, run.exitCode) : PrintSummaryText(totals, results.size());
+    return results;
+}
 
-    if (run.exitCode != 0) {
-        PrintError("Restore.exe 出了故障（退出码 " + std::to_string(static_cast<long>(run.exitCode)) +
-                   "），详情在它的错误日志 " + ErrorLogOf(restorePath) + " 里。");
-        return kExitFailed;
+RunReport MakeRunReport(const std::string& restorePath, const std::string& configPath,
+                        unsigned long waitSeconds, const RunWatch& watch)
+{
+    RunReport report;
+    report.restorePath = restorePath;
+    report.errorLogPath = ErrorLogOf(restorePath);
+    report.waitSeconds = waitSeconds;
+    report.prediction.configPath = configPath;
+    if (!IsFile(restorePath)) {
+        report.run.end = RunEnd::RestoreMissing;
+        return report;
     }
-    return totals.notMade == 0 && totals.withoutLink == 0 ? kExitClean : kExitAttention;
+    // The plan is made before the run: the old links as they stand decide it.
+    report.prediction = MakeCheckReport(configPath);
+    if (report.prediction.access != ConfigAccess::Readable) {
+        report.run.end = RunEnd::ConfigUnreadable;
+        return report;
+    }
+    if (watch.predicted) watch.predicted(report.prediction);
+
+    const StopRequest never;
+    report.run = StartAndWait(restorePath, waitSeconds, watch.progress, watch.stop ? *watch.stop : never);
+    if (report.run.end != RunEnd::Ended) return report;
+    report.sections = ReadBack(report.prediction.config, report.run);
+    report.totals = CountRun(report.prediction.config, report.sections);
+    return report;
 }

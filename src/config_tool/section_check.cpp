@@ -7,9 +7,11 @@
 #include <cstdio>
 
 #include "base/com_text.h"
+#include "base/program_path.h"
 #include "base/routine_ids.h"
 #include "base/text.h"
 #include "base/win_handles.h"
+#include "config_tool/folder_access.h"
 #include "config_tool/key_hints.h"
 #include "rules/config_keys.h"
 #include "rules/drive_paths.h"
@@ -50,13 +52,13 @@ void CheckKeys(SectionCheck& check, const std::string& readPath)
         const std::size_t equals = line.find('=');
         const std::string key = equals == std::string::npos ? line : line.substr(0, equals);
         if (equals == std::string::npos && text::Contains(line, kFullWidthEquals)) {
-            check.warnings.push_back({"fullwidth_equals", line, {}});
+            check.warnings.push_back({WarningCode::FullwidthEquals, line, {}});
         } else if (!IsKnownKey(key)) {
             const char* nearest = NearestKnownKey(key);
-            check.warnings.push_back({"unknown_key", key, nearest != nullptr ? nearest : ""});
+            check.warnings.push_back({WarningCode::UnknownKey, key, nearest != nullptr ? nearest : ""});
         } else {
             for (const std::string& earlier : seen) {
-                if (earlier == key) check.warnings.push_back({"duplicate_key", key, {}});
+                if (earlier == key) check.warnings.push_back({WarningCode::DuplicateKey, key, {}});
             }
             seen.push_back(key);
         }
@@ -85,25 +87,25 @@ void CheckValues(SectionCheck& check)
         &e.Name,     &e.Path,         &e.PathIcon,  &e.PathAlt2, &e.PathAlt2Icon,
         &e.PathAlt3, &e.PathAlt3Icon, &e.Arguments, &e.Places,   &e.StartMenuFolder};
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i]->size() == kValueBytes - 1) check.warnings.push_back({"value_cut", config_key::kAll[i], {}});
+        if (values[i]->size() == kValueBytes - 1) check.warnings.push_back({WarningCode::ValueCut, config_key::kAll[i], {}});
     }
-    if (e.Name.empty()) check.warnings.push_back({"missing_name", config_key::kName, {}});
+    if (e.Name.empty()) check.warnings.push_back({WarningCode::MissingName, config_key::kName, {}});
 
     const std::array<EntryCandidate, 3> candidates = CandidatesOf(e);
     for (int i = 0; i < 3; ++i) {
         const std::string& path = candidates[i].path;
         const std::string& icon = candidates[i].icon;
         if (path.size() > 2 && !IsDrivePath(path)) {
-            check.warnings.push_back({"relative_path", config_key::kCandidates[i], path});
+            check.warnings.push_back({WarningCode::RelativePath, config_key::kCandidates[i], path});
         }
         // The existence test is a directory search, so these are patterns.
         if (text::Contains(path, "*") || text::Contains(path, "?")) {
-            check.warnings.push_back({"wildcard", config_key::kCandidates[i], path});
+            check.warnings.push_back({WarningCode::Wildcard, config_key::kCandidates[i], path});
         }
         if (HasIconIndex(icon)) {
-            check.warnings.push_back({"icon_index", config_key::kIcons[i], icon});
+            check.warnings.push_back({WarningCode::IconIndex, config_key::kIcons[i], icon});
         } else if (!icon.empty() && !IsDrivePath(icon)) {
-            check.warnings.push_back({"relative_path", config_key::kIcons[i], icon});
+            check.warnings.push_back({WarningCode::RelativePath, config_key::kIcons[i], icon});
         }
     }
 }
@@ -113,10 +115,10 @@ void CheckValues(SectionCheck& check)
 void CheckPlaces(SectionCheck& check)
 {
     for (const std::string& word : check.plan.choice.unknownWords) {
-        check.warnings.push_back({"unknown_place", word, NearestPlaceWord(word)});
+        check.warnings.push_back({WarningCode::UnknownPlace, word, NearestPlaceWord(word)});
     }
     if (!check.plan.startMenuFolderPlain) {
-        check.warnings.push_back({"start_menu_folder", config_key::kStartMenuFolder,
+        check.warnings.push_back({WarningCode::StartMenuFolder, config_key::kStartMenuFolder,
                                   check.entry.StartMenuFolder});
     }
 }
@@ -143,7 +145,7 @@ void CheckLinkName(SectionCheck& check)
     std::string wanted = name;
     if (!text::EndsWithIgnoringAsciiCase(name, ".lnk")) wanted += ".lnk";
     if (!text::EqualIgnoringAsciiCase(fileName, wanted)) {
-        check.warnings.push_back({"name_changed", config_key::kName, fileName});
+        check.warnings.push_back({WarningCode::NameChanged, config_key::kName, fileName});
     }
 }
 
@@ -165,12 +167,12 @@ void CheckAcrossSections(std::vector<SectionCheck>& sections)
     for (std::size_t i = 0; i < sections.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (text::EqualIgnoringAsciiCase(sections[i].section, sections[j].section)) {
-                sections[i].warnings.push_back({"duplicate_section", sections[j].section, {}});
+                sections[i].warnings.push_back({WarningCode::DuplicateSection, sections[j].section, {}});
                 break;
             }
             const std::string shared = SharedLinkPath(sections[i], sections[j]);
             if (!shared.empty()) {
-                sections[i].warnings.push_back({"duplicate_name", sections[j].section, shared});
+                sections[i].warnings.push_back({WarningCode::DuplicateName, sections[j].section, shared});
                 break;
             }
         }
@@ -270,7 +272,7 @@ void FindCharactersOutside(std::wstring_view line, int number, const std::string
         if (character == L"\uFFFD" || CodePageHolds(character)) continue;
         if (std::find(seen.begin(), seen.end(), character) != seen.end()) continue;
         seen.push_back(character);
-        Warning warning{"outside_code_page", key, CodePointText(character), number,
+        Warning warning{WarningCode::OutsideCodePage, key, CodePointText(character), number,
                         WideToText(std::wstring(character).c_str(), CP_UTF8)};
         findings.push_back({section, std::move(warning)});
     }
@@ -299,7 +301,7 @@ std::vector<LineFinding> ScanLines(std::string_view bytes, ConfigEncoding encodi
             inSection = true;
         } else {
             if (line[0] == kFullWidthOpen) {
-                Warning warning{"fullwidth_brackets", inSection ? section : "", Ansi(line), number, {}};
+                Warning warning{WarningCode::FullwidthBrackets, inSection ? section : "", Ansi(line), number, {}};
                 findings.push_back({{}, std::move(warning)});
             }
             key = Ansi(TrimBlanks(line.substr(0, line.find(L'='))));
@@ -328,7 +330,7 @@ void CheckMixedEncoding(ConfigCheck& result, std::string_view bytes)
     const MixedLines mixed = MixedEncodingLines(bytes);
     if (mixed.utf8.empty()) return;
     const bool fewerUtf8 = mixed.utf8.size() <= mixed.other.size();
-    Warning warning{"mixed_encoding", fewerUtf8 ? "UTF-8" : "GBK",
+    Warning warning{WarningCode::MixedEncoding, fewerUtf8 ? "UTF-8" : "GBK",
                     LineList(fewerUtf8 ? mixed.utf8 : mixed.other), 0, {}};
     result.fileWarnings.push_back(std::move(warning));
 }
@@ -339,7 +341,7 @@ void AttachLineFindings(ConfigCheck& result, std::vector<LineFinding> findings)
 {
     for (LineFinding& finding : findings) {
         SectionCheck* owner = nullptr;
-        if (finding.warning.code != "fullwidth_brackets") {
+        if (finding.warning.code != WarningCode::FullwidthBrackets) {
             for (SectionCheck& section : result.sections) {
                 if (text::EqualIgnoringAsciiCase(section.section, finding.section)) {
                     owner = &section;
@@ -360,9 +362,9 @@ void AttachLineFindings(ConfigCheck& result, std::vector<LineFinding> findings)
 void DropWildcardsMadeByConversion(SectionCheck& section)
 {
     auto madeByConversion = [&](const Warning& w) {
-        if (w.code != "wildcard" || text::Contains(w.detail, "*")) return false;
+        if (w.code != WarningCode::Wildcard || text::Contains(w.detail, "*")) return false;
         for (const Warning& other : section.warnings) {
-            if (other.code == "outside_code_page" && other.key == w.key) return true;
+            if (other.code == WarningCode::OutsideCodePage && other.key == w.key) return true;
         }
         return false;
     };
@@ -383,11 +385,20 @@ std::vector<std::string> AllSectionNames(const std::string& readPath)
     return {};
 }
 
+// Restore.exe writes its log beside itself, which is where config.ini is;
+// its manifest keeps Windows from turning a refused write into a hidden copy
+// of the folder, so a refused log is simply not written.
+void WarnWhenLogCannotBeWritten(ConfigCheck& result)
+{
+    const std::string folder = FolderToEnter(SplitProgramPath(result.configPath).runDirectory);
+    if (!CanMakeFilesIn(folder)) result.fileWarnings.push_back({WarningCode::FolderNotWritable, "", folder});
+}
+
 void CheckSectionsCut(ConfigCheck& result, int taken)
 {
     const std::vector<std::string> all = AllSectionNames(result.readPath);
     if (all.size() <= static_cast<std::size_t>(taken)) return;
-    result.fileWarnings.push_back({"sections_cut", all[static_cast<std::size_t>(taken)],
+    result.fileWarnings.push_back({WarningCode::SectionsCut, all[static_cast<std::size_t>(taken)],
                                    std::to_string(all.size() - static_cast<std::size_t>(taken))});
 }
 
@@ -421,8 +432,6 @@ std::vector<std::string> SimilarConfigNames(const std::string& configPath)
     return similar;
 }
 
-bool ProgramReads(ConfigEncoding encoding) { return encoding != ConfigEncoding::Utf16Be; }
-
 ConfigCheck CheckConfig(const std::string& configPath)
 {
     // The job's own reading of the file: its encoding, and the copy it reads
@@ -431,16 +440,22 @@ ConfigCheck CheckConfig(const std::string& configPath)
     ConfigCheck result;
     result.configPath = configPath;
     result.encoding = config.Encoding();
-    if (!ProgramReads(result.encoding)) result.fileWarnings.push_back({"encoding_unread", {}, {}});
+    if (!ProgramReads(result.encoding)) result.fileWarnings.push_back({WarningCode::EncodingUnread, {}, {}});
     result.readPath = config.ReadPath();
     const std::optional<std::string> bytes = ReadWholeFile(configPath);
     if (bytes) CheckMixedEncoding(result, *bytes);
     const TextArray names = ReadSectionNames(config.ReadPath());
+    // Relative paths as Restore.exe beside config.ini takes them, from its
+    // folder, whatever this process's current folder is.
+    const std::string lookFrom = SplitProgramPath(configPath).runDirectory;
+    const auto probe = [&lookFrom](const std::string& candidatePath, const std::string& iconPath) {
+        return FindCandidateFrom(lookFrom, candidatePath, iconPath);
+    };
     for (int i = 1; i <= names.Count(); ++i) {
         SectionCheck check;
         check.section = names.At(i, kRoutineCheckConfig);
         check.entry = ReadShortcutEntry(config.ReadPath(), check.section);
-        check.plan = PlanSection(check.entry, FindCandidate, PlanUse::Report);
+        check.plan = PlanSection(check.entry, probe, PlanUse::Report);
         check.outcome = OutcomeOf(check.plan);
         CheckKeys(check, config.ReadPath());
         CheckValues(check);
@@ -453,7 +468,8 @@ ConfigCheck CheckConfig(const std::string& configPath)
     for (SectionCheck& section : result.sections) DropWildcardsMadeByConversion(section);
     CheckSectionsCut(result, names.Count());
     if (result.sections.empty() && ProgramReads(result.encoding)) {
-        result.fileWarnings.push_back({"no_sections", {}, {}});
+        result.fileWarnings.push_back({WarningCode::NoSections, {}, {}});
     }
+    WarnWhenLogCannotBeWritten(result);
     return result;
 }

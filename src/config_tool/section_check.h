@@ -12,17 +12,48 @@
 #include "rules/config_reading.h"
 #include "rules/section_plan.h"
 
+// What a warning is about. Each code has one meaning of the warning's key
+// and detail; a field not named is empty. Texts are in the code page.
+enum class WarningCode {
+    UnknownKey,         // key: a key Restore.exe does not read, as written;
+                        // detail: the known key it is nearest to, or ""
+    Wildcard,           // key: a target key (路径...); detail: its value, holding * or ?
+    OutsideCodePage,    // key: the key of the line, "" on a section header (or a file
+                        // warning's line before any key); detail: the character as
+                        // U+XXXX; line; character: the character in UTF-8
+    FullwidthBrackets,  // key: the section above the line, "" before any;
+                        // detail: the line, which opens with 【; line
+    MixedEncoding,      // key: "UTF-8" or "GBK", the encoding of the fewer lines;
+                        // detail: their numbers, as "3、7" (the first ten, then "……")
+    SectionsCut,        // key: the first section past the list Restore.exe reads;
+                        // detail: how many sections it never sees, in digits
+    FullwidthEquals,    // key: the whole line, which has ＝ and no =
+    DuplicateKey,       // key: the key written again
+    MissingName,        // key: 名称
+    DuplicateName,      // key: the earlier section writing the same link; detail: that link
+    DuplicateSection,   // key: the earlier section of the same name
+    NameChanged,        // key: 名称; detail: the link file's name, which differs from it
+    IconIndex,          // key: an icon key; detail: its value, ending in ",<number>"
+    RelativePath,       // key: a target or icon key; detail: its value, no full path
+    ValueCut,           // key: the key whose value passes 10239 bytes
+    EncodingUnread,     // the file's encoding is one Restore.exe cannot read
+    NoSections,         // the file has no section
+    UnknownPlace,       // key: a word of 位置 naming no place; detail: the nearest place word
+    StartMenuFolder,    // key: 开始菜单文件夹; detail: its value, which is no plain folder
+    FolderNotWritable,  // detail: the folder Restore.exe stands and logs in
+};
+
 struct Warning {
-    Warning(std::string code_, std::string key_ = {}, std::string detail_ = {}, int line_ = 0,
+    Warning(WarningCode code_, std::string key_ = {}, std::string detail_ = {}, int line_ = 0,
             std::string character_ = {})
-        : code(std::move(code_)), key(std::move(key_)), detail(std::move(detail_)), line(line_),
+        : code(code_), key(std::move(key_)), detail(std::move(detail_)), line(line_),
           character(std::move(character_))
     {
     }
 
-    std::string code;     // short and stable, for JSON
-    std::string key;      // the key or section it is about, when there is one
-    std::string detail;   // more for people, when there is more
+    WarningCode code;
+    std::string key;      // see the code
+    std::string detail;   // see the code
     int line = 0;         // the line of config.ini it is about, when one
     std::string character;  // UTF-8: a character the code page cannot hold
 };
@@ -51,8 +82,10 @@ enum class ConfigAccess { Readable, Missing, Unreadable, PathTooLong };
 // is one the ANSI file routines, and so Restore.exe, cannot open at all.
 ConfigAccess ConfigAccessOf(const std::string& configPath);
 
-// Every section in file order, as the program would take it, and the
-// encoding as the program's reading takes it.
+// Every section in file order, as the program would take it standing
+// beside config.ini (`configPath`, a full path), and the encoding as the
+// program's reading takes it. Relative paths are looked up from config.ini's
+// folder: the current folder plays no part.
 ConfigCheck CheckConfig(const std::string& configPath);
 
 // Files beside a missing config.ini that were probably meant to be it: a
@@ -60,4 +93,4 @@ ConfigCheck CheckConfig(const std::string& configPath);
 std::vector<std::string> SimilarConfigNames(const std::string& configPath);
 
 // Whether the program reads a file of that encoding.
-bool ProgramReads(ConfigEncoding encoding);
+inline bool ProgramReads(ConfigEncoding encoding) { return encoding != ConfigEncoding::Utf16Be; }

@@ -20,19 +20,23 @@ TextArray FixedDrives()
     return drives;
 }
 
-// The configured icon when it exists, else the same path on the target's drive.
-std::string ChooseIcon(const std::string& iconPath, char driveLetter)
+// The existence test as seen from a folder; from the current one when empty.
+bool ExistsFrom(const std::string& lookFrom, const std::string& path)
 {
-    if (PathExists(iconPath)) return iconPath;
+    return PathExists(lookFrom.empty() ? path : PathSeenFrom(lookFrom, path));
+}
+
+// The configured icon when it exists, else the same path on the target's drive.
+std::string ChooseIcon(const std::string& lookFrom, const std::string& iconPath, char driveLetter)
+{
+    if (ExistsFrom(lookFrom, iconPath)) return iconPath;
     return IconOnDrive(iconPath, driveLetter);
 }
 
 class SilentSteps : public ProbeSteps {};
 
-}  // namespace
-
-CandidateFinding FindCandidate(const std::string& candidatePath, const std::string& iconPath,
-                               ProbeSteps& steps)
+CandidateFinding Find(const std::string& lookFrom, const std::string& candidatePath,
+                      const std::string& iconPath, ProbeSteps& steps)
 {
     CandidateFinding finding;
     if (NamesNothingOnDrive(candidatePath)) return finding;
@@ -40,23 +44,38 @@ CandidateFinding FindCandidate(const std::string& candidatePath, const std::stri
     for (int i = 1; i <= drives.Count(); ++i) {
         std::string probePath = PathOnDrive(drives.At(i, kRoutineProbeCandidate), candidatePath);
         finding.tried.push_back(probePath);
-        if (!PathExists(probePath)) continue;
+        if (!ExistsFrom(lookFrom, probePath)) continue;
 
         finding.found = true;
         finding.targetPath = std::move(probePath);
         steps.TargetFound();
-        finding.chosenIcon = ChooseIcon(iconPath, finding.targetPath[0]);
+        finding.chosenIcon = ChooseIcon(lookFrom, iconPath, finding.targetPath[0]);
         steps.IconChosen(finding.chosenIcon);
-        if (PathExists(finding.chosenIcon)) finding.iconLocation = finding.chosenIcon;
+        if (ExistsFrom(lookFrom, finding.chosenIcon)) finding.iconLocation = finding.chosenIcon;
         return finding;
     }
     return finding;
 }
 
+}  // namespace
+
+CandidateFinding FindCandidate(const std::string& candidatePath, const std::string& iconPath,
+                               ProbeSteps& steps)
+{
+    return Find({}, candidatePath, iconPath, steps);
+}
+
 CandidateFinding FindCandidate(const std::string& candidatePath, const std::string& iconPath)
 {
     SilentSteps silent;
-    return FindCandidate(candidatePath, iconPath, silent);
+    return Find({}, candidatePath, iconPath, silent);
+}
+
+CandidateFinding FindCandidateFrom(const std::string& lookFrom, const std::string& candidatePath,
+                                   const std::string& iconPath)
+{
+    SilentSteps silent;
+    return Find(lookFrom, candidatePath, iconPath, silent);
 }
 
 std::array<EntryCandidate, 3> CandidatesOf(const ShortcutEntry& entry)

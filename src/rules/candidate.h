@@ -38,6 +38,14 @@ CandidateFinding FindCandidate(const std::string& candidatePath, const std::stri
                                ProbeSteps& steps);
 CandidateFinding FindCandidate(const std::string& candidatePath, const std::string& iconPath);
 
+// The same, silent, for a report that may run on any thread whatever the
+// current folder: each path is tested as Restore.exe, standing in `lookFrom`
+// (its run directory, which it enters), would have Windows take it
+// (PathSeenFrom). The finding holds the paths as written, as Restore.exe
+// hands them on.
+CandidateFinding FindCandidateFrom(const std::string& lookFrom, const std::string& candidatePath,
+                                   const std::string& iconPath);
+
 // One candidate of an entry: a target path and the icon that goes with it.
 struct EntryCandidate {
     const std::string& path;

@@ -18,3 +18,14 @@ bool IsDrivePath(std::string_view path);
 // An icon path that begins with a drive (a letter and a colon) moved to the
 // given drive letter; any other icon path comes back as it is.
 std::string IconOnDrive(std::string_view iconPath, char driveLetter);
+
+// The path Windows takes `path` for in a process whose current folder is
+// `folder` (a full path; a bare drive such as D: is its root): a relative
+// path below the folder, one from a root (\\x) on the folder's drive or
+// share, one relative to a drive (E:x) in the folder itself on the folder's
+// own drive and in that drive's root on any other. A full path (a drive and
+// a separator, or two separators) comes back as it is, and so does every
+// path when `folder` is empty: then the current folder decides. Either slash
+// separates. Restore.exe looks its relative paths up from its run directory;
+// this lets a report look them up from there without entering it.
+std::string PathSeenFrom(std::string_view folder, std::string_view path);

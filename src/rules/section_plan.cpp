@@ -9,7 +9,7 @@ namespace {
 // kept for a file name in 8.3 form.
 constexpr std::size_t kMaxFolderPath = 247;
 
-std::vector<CandidateTry> TryCandidates(const ShortcutEntry& entry, CandidateProbe probe)
+std::vector<CandidateTry> TryCandidates(const ShortcutEntry& entry, const AnyCandidateProbe& probe)
 {
     std::vector<CandidateTry> tried;
     int number = 0;
@@ -74,13 +74,7 @@ PlacePlan PlanPlace(Place place, const ShortcutEntry& entry, const CandidateTry*
 
 }  // namespace
 
-const CandidateTry* SectionPlan::Found() const
-{
-    if (candidates.empty() || !candidates.back().finding.found) return nullptr;
-    return &candidates.back();
-}
-
-SectionPlan PlanSection(const ShortcutEntry& entry, CandidateProbe probe, PlanUse use)
+SectionPlan PlanSection(const ShortcutEntry& entry, const AnyCandidateProbe& probe, PlanUse use)
 {
     SectionPlan section;
     section.choice = ParsePlaces(entry.Places);

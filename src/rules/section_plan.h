@@ -4,6 +4,7 @@
 // prints it. Deciding it only looks: nothing is written or made.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,12 +53,19 @@ struct SectionPlan {
                                          // (no link path of its own)
     std::vector<PlacePlan> places;       // in the order they are written
 
-    const CandidateTry* Found() const;
+    // The candidate found: the last one tried, when it was.
+    const CandidateTry* Found() const
+    {
+        return candidates.empty() || !candidates.back().finding.found ? nullptr : &candidates.back();
+    }
 };
 
-// How a candidate is looked for: the job logs as it finds, the checker is silent.
+// How a candidate is looked for: the job logs as it finds, the checker is
+// silent and looks from config.ini's folder (a probe that carries its folder).
 using CandidateProbe = CandidateFinding (*)(const std::string& candidatePath,
                                             const std::string& iconPath);
+using AnyCandidateProbe =
+    std::function<CandidateFinding(const std::string& candidatePath, const std::string& iconPath)>;
 
 // Who the plan is for. A section that finds nothing gives Restore.exe
 // nothing to write, so its places are not looked up (a shell call each,
@@ -67,4 +75,4 @@ enum class PlanUse { Write, Report };
 
 // Tries the entry's candidates in order through `probe`, up to the first one
 // found, and plans the link of every place the entry names.
-SectionPlan PlanSection(const ShortcutEntry& entry, CandidateProbe probe, PlanUse use);
+SectionPlan PlanSection(const ShortcutEntry& entry, const AnyCandidateProbe& probe, PlanUse use);

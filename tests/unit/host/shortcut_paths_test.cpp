@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "rules/drive_paths.h"
@@ -28,6 +29,40 @@ TEST(NamesNothingOnDrive, OnlyTextsBeyondTheirFirstTwoBytesNameAFile)
     EXPECT_TRUE(NamesNothingOnDrive("E:"));
     EXPECT_FALSE(NamesNothingOnDrive("E:\\"));
     EXPECT_FALSE(NamesNothingOnDrive("tool.exe"));
+}
+
+TEST(PathSeenFrom, TakesRelativePathsAsWindowsDoesInThatFolder)
+{
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        // folder, path -> the path Windows opens
+        {"D:\\Tools", "icons\\app.ico", "D:\\Tools\\icons\\app.ico"},
+        {"D:\\Tools", "..\\app.ico", "D:\\Tools\\..\\app.ico"},
+        {"D:\\Tools\\", "app.ico", "D:\\Tools\\app.ico"},
+        {"D:", "app.ico", "D:\\app.ico"},                      // a program in a drive's root
+        {"D:\\", "app.ico", "D:\\app.ico"},
+        {"D:\\Tools", "\\Icons\\app.ico", "D:\\Icons\\app.ico"},
+        {"D:\\Tools", "/Icons/app.ico", "D:/Icons/app.ico"},
+        {"\\\\srv\\share\\Tools", "\\app.ico", "\\\\srv\\share\\app.ico"},
+        {"\\\\srv\\share\\Tools", "app.ico", "\\\\srv\\share\\Tools\\app.ico"},
+        // Relative to a drive: the folder on its own drive, the root elsewhere.
+        {"D:\\Tools", "D:app.ico", "D:\\Tools\\app.ico"},
+        {"D:\\Tools", "d:app.ico", "D:\\Tools\\app.ico"},
+        {"D:\\Tools", "E:app.ico", "E:\\app.ico"},
+        {"D:\\Tools", "D:", "D:\\Tools"},
+        {"D:", "D:", "D:\\"},
+        // Full paths, and nothing, stay as they are.
+        {"D:\\Tools", "E:\\Apps\\app.ico", "E:\\Apps\\app.ico"},
+        {"D:\\Tools", "E:/Apps/app.ico", "E:/Apps/app.ico"},
+        {"D:\\Tools", "\\\\srv\\share\\app.ico", "\\\\srv\\share\\app.ico"},
+        {"D:\\Tools", "", ""},
+        {"", "icons\\app.ico", "icons\\app.ico"},
+        // A folder ending in a character whose second byte is a backslash
+        // gets a backslash of its own.
+        {"D:\\\x95\x5C", "app.ico", "D:\\\x95\x5C\\app.ico"},
+    };
+    for (const auto& [folder, path, seen] : cases) {
+        EXPECT_EQ(PathSeenFrom(folder, path), seen) << folder << " + " << path;
+    }
 }
 
 TEST(IsDrivePath, ALetterAColonAndABackslash)

@@ -1,0 +1,22 @@
+// The conversions the reports' texts need, kept apart so that the texts
+// build without Windows: the program converts through the process's ANSI
+// code page (report_encoding_win.cpp), the native build of the unit tests
+// through iconv's code page 936, the one the program's own texts are in
+// (report_encoding_host.cpp).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// An ANSI text as UTF-8; bytes that are no character of the code page
+// become U+FFFD.
+std::string AnsiToUtf8(std::string_view ansi);
+
+// UTF-16 text (what the shell reads from a link) as UTF-8, and as ANSI.
+std::string WideToUtf8(const std::wstring& wide);
+std::string WideToAnsi(const std::wstring& wide);
+
+// How many UTF-16 units Windows counts the ANSI text to be: the length that
+// MAX_PATH limits, whatever its bytes.
+std::size_t WideLengthOf(std::string_view ansi);

@@ -1,0 +1,62 @@
+// The native build runs the reports' texts in the unit tests: its ANSI code
+// page is 936, as under the Chinese Windows the program is made for.
+#include "config_tool/report_encoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+
+namespace {
+
+// `bytes` from one encoding into another; what cannot be converted becomes
+// `replacement`, `skip` input bytes at a time.
+std::string Convert(const char* from, const char* to, std::string_view bytes,
+                    std::string_view replacement, std::size_t skip)
+{
+    const iconv_t converter = ::iconv_open(to, from);
+    if (converter == reinterpret_cast<iconv_t>(-1)) return {};
+    std::string out;
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    while (inLeft > 0) {
+        char buffer[256];
+        char* next = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t result = ::iconv(converter, &in, &inLeft, &next, &outLeft);
+        out.append(buffer, static_cast<std::size_t>(next - buffer));
+        if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+        out += replacement;
+        const std::size_t skipped = inLeft < skip ? inLeft : skip;
+        in += skipped;
+        inLeft -= skipped;
+    }
+    ::iconv_close(converter);
+    return out;
+}
+
+std::string_view BytesOf(const std::wstring& wide)
+{
+    // Up to the first zero unit, as the Windows conversion reads it.
+    const std::size_t units = wide.find(L'\0');
+    const std::size_t count = units == std::wstring::npos ? wide.size() : units;
+    return {reinterpret_cast<const char*>(wide.data()), count * sizeof(wchar_t)};
+}
+
+}  // namespace
+
+std::string AnsiToUtf8(std::string_view ansi) { return Convert("CP936", "UTF-8", ansi, "\xEF\xBF\xBD", 1); }
+
+std::string WideToUtf8(const std::wstring& wide)
+{
+    return Convert("WCHAR_T", "UTF-8", BytesOf(wide), "\xEF\xBF\xBD", sizeof(wchar_t));
+}
+
+std::string WideToAnsi(const std::wstring& wide)
+{
+    return Convert("WCHAR_T", "CP936", BytesOf(wide), "?", sizeof(wchar_t));
+}
+
+std::size_t WideLengthOf(std::string_view ansi)
+{
+    return Convert("CP936", "UTF-16LE", ansi, "??", 1).size() / 2;
+}

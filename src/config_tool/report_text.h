@@ -1,0 +1,52 @@
+// The texts for people that check's and run's reports are made of, in the
+// code page. Each routine returns text and prints nothing, so that the
+// commands and a window tell a section alike.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "config_tool/run.h"
+#include "config_tool/section_check.h"
+
+// 桌面, 开始菜单, 启动文件夹: where a link goes.
+const char* PlaceName(Place place);
+// The place's folder, as the system reports it to the user.
+const char* FolderName(Place place);
+const char* EncodingText(ConfigEncoding encoding);
+
+// The key of a candidate: 路径, 路径备用2, 路径备用3.
+const char* CandidateKey(const CandidateTry& candidate);
+
+// Why a place of the section gets no link.
+std::string NoLinkText(const PlacePlan& place, const SectionCheck& section);
+std::string WarningText(const Warning& warning);
+
+// The icon the found candidate's links get, or why they get none.
+std::string IconText(const CandidateTry& found);
+
+// Why config.ini cannot be read; `similar` names files beside a missing one.
+std::string AccessErrorText(const std::string& configPath, ConfigAccess access,
+                            const std::vector<std::string>& similar);
+
+// The file, its encoding and the file's warnings, as check's and run's
+// text begin, an empty line last.
+std::vector<std::string> FileHeadingLines(const ConfigCheck& config);
+
+// The candidates a section that finds nothing tried, indented, one path a line.
+std::vector<std::string> TriedLines(const SectionCheck& section);
+
+// "（link、link）": the links a section that finds nothing would have had;
+// "" when no place has a folder.
+std::string LinkPathsText(const SectionCheck& section);
+
+// Which object will write the links: a second line warns of the fallback,
+// which still makes them.
+std::vector<std::string> WriterLines(ShortcutWriterKind writer);
+
+// Why a predicted link did not come back from the run.
+std::string NotMadeText(const PlacePlan& place, const PlaceResult& result);
+
+// Why Restore.exe could not tell (every end but Ended), or its fault (Ended
+// with an exit code other than 0); "" when it ended well.
+std::string RunTroubleText(const RunReport& report);
