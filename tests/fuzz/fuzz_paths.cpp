@@ -1,5 +1,6 @@
-// Moving a path or an icon to another drive, a target's folder, and an icon
-// location or hotkey read for the shell's link object.
+// Moving a path or an icon to another drive, a path seen from a folder, a
+// target's folder, and an icon location or hotkey read for the shell's link
+// object.
 #include <climits>
 #include <cstdlib>
 
@@ -31,6 +32,18 @@ void CheckDriveRewrites(std::string_view drive, std::string_view path, char lett
     } else {
         FUZZ_CHECK(icon == path);
     }
+}
+
+void CheckSeenFrom(std::string_view folder, std::string_view path)
+{
+    // The path's own text ends the path seen (one relative to a drive
+    // without its drive): only what comes before it is the folder's.
+    const std::string seen = PathSeenFrom(folder, path);
+    const bool onDrive = path.size() >= 2 && fuzz::IsAsciiLetter(path[0]) && path[1] == ':';
+    const std::string_view own = onDrive ? path.substr(2) : path;
+    FUZZ_CHECK(seen.size() >= own.size());
+    FUZZ_CHECK(seen.compare(seen.size() - own.size(), own.size(), own) == 0);
+    if (folder.empty()) FUZZ_CHECK(seen == path);
 }
 
 void CheckParentDirectory(std::string_view path)
@@ -93,7 +106,8 @@ void CheckHotkey(std::string_view hotkey)
 
 }  // namespace
 
-// The new drive letter, the drive text, then the path.
+// The new drive letter, the drive text (also the folder a path is seen
+// from), then the path.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Input input(data, size);
@@ -102,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path(input.Rest());
 
     CheckDriveRewrites(drive, path, letter);
+    CheckSeenFrom(drive, path);
     CheckParentDirectory(path);
     CheckIconLocation(path);
     CheckHotkey(path);

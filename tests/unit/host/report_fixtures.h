@@ -10,6 +10,9 @@
 
 namespace report_fixtures {
 
+inline constexpr char kTool[] = "E:\\Apps\\tool.exe";
+inline constexpr char kLink[] = "C:\\Desk\\Tool.lnk";
+
 // UTF-8 text from a u8 literal (the narrow literals of the tests are
 // code page 936, as the program's are).
 inline std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }

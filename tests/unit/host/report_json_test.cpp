@@ -11,9 +11,6 @@ namespace {
 
 using namespace report_fixtures;
 
-constexpr char kTool[] = "E:\\Apps\\tool.exe";
-constexpr char kLink[] = "C:\\Desk\\Tool.lnk";
-
 // Programs read these codes: each stays the string it has always been.
 TEST(WarningJsonCode, EveryCodeKeepsItsString)
 {

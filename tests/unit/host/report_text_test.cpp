@@ -12,9 +12,6 @@ namespace {
 
 using namespace report_fixtures;
 
-constexpr char kTool[] = "E:\\Apps\\tool.exe";
-constexpr char kLink[] = "C:\\Desk\\Tool.lnk";
-
 TEST(WarningText, ComposesWhatTheKeyAndDetailSay)
 {
     const std::vector<std::pair<Warning, std::string>> cases = {

@@ -13,8 +13,6 @@ namespace {
 
 using namespace report_fixtures;
 
-constexpr char kTool[] = "E:\\Apps\\tool.exe";
-
 SectionCheck Linked(const std::string& header)
 {
     return FoundSection(header, header, kTool,
