@@ -249,7 +249,9 @@ std::string AccessErrorJson(const CheckReport& report)
 {
     std::string line = "{\"error\": \"" + std::string(AccessErrorCode(report.access)) +
                        "\", \"config\": " + JsonText(report.configPath);
-    if (report.access == ConfigAccess::Missing) line += ", \"similar\": " + JsonStringList(report.similarNames);
+    if (report.access == ConfigAccess::Missing) {
+        line += ", \"similar\": " + JsonStringList(report.similarNames);
+    }
     return line + "}";
 }
 

@@ -226,7 +226,6 @@ RunReport MakeRunReport(const std::string& restorePath, const std::string& confi
     report.restorePath = restorePath;
     report.errorLogPath = ErrorLogOf(restorePath);
     report.waitSeconds = waitSeconds;
-    report.prediction.configPath = configPath;
     if (!IsFile(restorePath)) {
         report.run.end = RunEnd::RestoreMissing;
         return report;

@@ -87,7 +87,9 @@ void CheckValues(SectionCheck& check)
         &e.Name,     &e.Path,         &e.PathIcon,  &e.PathAlt2, &e.PathAlt2Icon,
         &e.PathAlt3, &e.PathAlt3Icon, &e.Arguments, &e.Places,   &e.StartMenuFolder};
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i]->size() == kValueBytes - 1) check.warnings.push_back({WarningCode::ValueCut, config_key::kAll[i], {}});
+        if (values[i]->size() == kValueBytes - 1) {
+            check.warnings.push_back({WarningCode::ValueCut, config_key::kAll[i], {}});
+        }
     }
     if (e.Name.empty()) check.warnings.push_back({WarningCode::MissingName, config_key::kName, {}});
 
@@ -301,7 +303,8 @@ std::vector<LineFinding> ScanLines(std::string_view bytes, ConfigEncoding encodi
             inSection = true;
         } else {
             if (line[0] == kFullWidthOpen) {
-                Warning warning{WarningCode::FullwidthBrackets, inSection ? section : "", Ansi(line), number, {}};
+                Warning warning{WarningCode::FullwidthBrackets, inSection ? section : "", Ansi(line),
+                                number, {}};
                 findings.push_back({{}, std::move(warning)});
             }
             key = Ansi(TrimBlanks(line.substr(0, line.find(L'='))));

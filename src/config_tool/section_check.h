@@ -70,7 +70,8 @@ struct SectionCheck {
 
 struct ConfigCheck {
     std::string configPath;
-    std::string readPath;
+    std::string readPath;   // the file the profile routines read while checking (for
+                            // a UTF-8 config.ini a copy, gone once the check is made)
     ConfigEncoding encoding = ConfigEncoding::Ansi;
     std::vector<SectionCheck> sections;
     std::vector<Warning> fileWarnings;
