@@ -20,6 +20,8 @@
 #include "base/platform_win.h"
 #include "base/program_path.h"
 #include "diag/log_writer.h"
+#include "rules/link_name.h"
+#include "rules/place_folder.h"
 #include "shell/shortcut_writer.h"
 
 namespace {
@@ -129,7 +131,9 @@ int main(int argc, char** argv)
     EnableLogging();
     Time("log line", 200, [](int i) { WriteLog("cIco new : " + std::to_string(i)); });
     Time("WriteShortcut (whole link, saved)", links, [&](int i) {
-        WriteShortcut("cost-" + std::to_string(i), target, std::string("-x"), std::string(""));
+        const std::string linkPath =
+            LinkPathIn(PlaceFolder(Place::Desktop), "cost-" + std::to_string(i));
+        WriteShortcut(PlanShortcutAt(linkPath, target, std::string("-x"), std::string("")));
     });
     Time("IShellLinkW + IPersistFile::Save (bare)", links, [&](int i) {
         Ref<IShellLinkW> link;

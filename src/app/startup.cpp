@@ -50,9 +50,9 @@ void StartPlatform()
 
 void InitDiagnostics()
 {
-    LogSettings.LogEnabled = 1;
-    LogSettings.LogInLogsFolder = 1;
-    LogSettings.LogHeaderStyle = 1;
+    LogSettings.LogEnabled = true;
+    LogSettings.LogInLogsFolder = true;
+    LogSettings.LogHeaderStyle = LogHeader::Short;
     InstallErrorHandler();
 }
 

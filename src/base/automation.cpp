@@ -6,9 +6,23 @@
 
 #include <vector>
 
-#include "base/com_text.h"
+#include "base/fault.h"
+#include "base/text_convert.h"
 
 namespace {
+
+// An empty text becomes an allocated empty BSTR, never a null one: COM treats
+// the two alike, and some automation servers crash on a null string. Memory
+// running out is the allocation fault, as for every allocation.
+Bstr TextToBstr(std::string_view text)
+{
+    std::wstring wide = TextToWide(text);
+    Bstr bstr(::SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size())));
+    // A null string would reach the member as an empty value: a link whose
+    // target is lost would be saved over the old one.
+    if (!bstr) RaiseAllocationFault((wide.size() + 1) * sizeof(wchar_t) + sizeof(UINT));
+    return bstr;
+}
 
 ComPtr<IUnknown> CreateThroughTypeLibrary(std::string_view className,
                                           std::string_view typeLibraryFile)

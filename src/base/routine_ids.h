@@ -3,13 +3,8 @@
 #pragma once
 
 enum RoutineId : int {
-    kRoutinePlatform = 0,
-    kRoutineProgramMain = 11,
     kRoutineRunShortcutJob = 12,
     kRoutineProbeCandidate = 13,
-    kRoutineWriteShortcut = 22,
-    kRoutineWriteLog = 31,
-    kRoutineReportRuntimeError = 33,
     // RestoreConfig.exe
     kRoutineCheckConfig = 41,
     kRoutineCaptureDesktop = 42,

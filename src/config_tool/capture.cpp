@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/com_text.h"
+#include "base/text_convert.h"
 #include "base/fault_undo.h"
 #include "base/program_path.h"
 #include "base/routine_ids.h"

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "base/com_text.h"
 #include "base/text.h"
+#include "base/text_convert.h"
 
 namespace {
 

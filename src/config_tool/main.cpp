@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/com_text.h"
+#include "base/text_convert.h"
 #include "base/fault.h"
 #include "base/platform_win.h"
 #include "base/process_state.h"

@@ -1,10 +1,8 @@
 #include "config_tool/report_encoding.h"
 
-#include "base/com_text.h"
+#include "base/text_convert.h"
 
-std::string AnsiToUtf8(std::string_view ansi) { return WideToText(TextToWide(ansi).c_str(), CP_UTF8); }
-
-std::string WideToUtf8(const std::wstring& wide) { return WideToText(wide.c_str(), CP_UTF8); }
+// AnsiToUtf8 and WideToUtf8 are base/text_convert's own.
 
 std::string WideToAnsi(const std::wstring& wide) { return WideToText(wide.c_str()); }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/com_text.h"
+#include "base/text_convert.h"
 #include "base/program_path.h"
 #include "base/win_handles.h"
 #include "config_tool/desktop_links.h"

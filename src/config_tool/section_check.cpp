@@ -6,10 +6,10 @@
 #include <array>
 #include <cstdio>
 
-#include "base/com_text.h"
 #include "base/program_path.h"
 #include "base/routine_ids.h"
 #include "base/text.h"
+#include "base/text_convert.h"
 #include "base/win_handles.h"
 #include "config_tool/folder_access.h"
 #include "config_tool/key_hints.h"

@@ -24,7 +24,7 @@ LocalTime ReadNow()
 std::string LogFolder()
 {
     const std::string& runDirectory = CurrentProgramPath().runDirectory;
-    if (LogSettings.LogInLogsFolder != 1) return runDirectory;
+    if (!LogSettings.LogInLogsFolder) return runDirectory;
     std::string folder = runDirectory + "\\logs";
     if (!PathExists(folder)) ::CreateDirectoryA(folder.c_str(), nullptr);
     return folder;
@@ -131,17 +131,18 @@ void AppendRecord(const std::string& path, const std::string& record)
 
 void SetLogOptions(std::optional<int> folderMode, std::optional<bool> shortHeader)
 {
-    LogSettings.LogInLogsFolder = folderMode.value_or(0) == 1 ? 1 : 0;
-    LogSettings.LogHeaderStyle = shortHeader.value_or(false) ? 1 : 2;
+    LogSettings.LogInLogsFolder = folderMode.value_or(0) == 1;
+    LogSettings.LogHeaderStyle =
+        shortHeader.value_or(false) ? LogHeader::Short : LogHeader::Extended;
 }
 
-void EnableLogging() { LogSettings.LogEnabled = 1; }
+void EnableLogging() { LogSettings.LogEnabled = true; }
 
 void WriteLog(const std::string& message, const std::optional<std::string>& tag,
               const std::optional<std::string>& subTag, const std::optional<std::string>& logPath,
               const std::optional<std::string>& timeText, int maxSizeMb)
 {
-    if (LogSettings.LogEnabled == 0) return;
+    if (!LogSettings.LogEnabled) return;
     const std::string folder = LogFolder();
     const LocalTime now = ReadNow();
     const std::string target =
@@ -155,7 +156,7 @@ void WriteLog(const std::string& message, const std::optional<std::string>& tag,
     const std::string prefixed = PrefixedMessage(message, tag, subTag);
     const DWORD pid = ::GetCurrentProcessId();
     std::string record;
-    if (LogSettings.LogHeaderStyle == 2) {
+    if (LogSettings.LogHeaderStyle == LogHeader::Extended) {
         FillExtendedCaches();
         record = ExtendedLine(timeStamp, LogSettings.CachedExePath, LogSettings.CachedFileVersion,
                               LogSettings.CachedMd5Prefix, pid, prefixed);

@@ -6,10 +6,14 @@
 #include <optional>
 #include <string>
 
+// How a record opens: the time stamp and the process id, and with the
+// extended header the executable's path, file version and MD5 prefix too.
+enum class LogHeader { Short, Extended };
+
 struct LogSettingsRecord {
-    int LogInLogsFolder = 0;  // 1: the daily log lies in <run directory>\logs
-    int LogHeaderStyle = 0;   // 2: extended header; anything else: short
-    int LogEnabled = 0;       // 0: WriteLog does nothing
+    bool LogInLogsFolder = false;               // the daily log lies in <run directory>\logs
+    LogHeader LogHeaderStyle = LogHeader::Short;
+    bool LogEnabled = false;                    // false: WriteLog does nothing
     std::string CachedExePath;
     std::string CachedFileVersion;
     std::string CachedMd5Prefix;

@@ -78,9 +78,11 @@ CandidateFinding FindCandidateFrom(const std::string& lookFrom, const std::strin
     return Find(lookFrom, candidatePath, iconPath, silent);
 }
 
-std::array<EntryCandidate, 3> CandidatesOf(const ShortcutEntry& entry)
+std::array<EntryCandidate, kCandidateKeys.size()> CandidatesOf(const ShortcutEntry& entry)
 {
-    return {{{entry.Path, entry.PathIcon},
-             {entry.PathAlt2, entry.PathAlt2Icon},
-             {entry.PathAlt3, entry.PathAlt3Icon}}};
+    const auto candidate = [&entry](const CandidateKeys& keys) -> EntryCandidate {
+        return {entry.*keys.path.field, entry.*keys.icon.field};
+    };
+    return {{candidate(kCandidateKeys[0]), candidate(kCandidateKeys[1]),
+             candidate(kCandidateKeys[2])}};
 }

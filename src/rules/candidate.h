@@ -54,4 +54,4 @@ struct EntryCandidate {
 
 // The entry's candidates in the order they are tried; the first one found
 // ends the section and the later ones are not looked at.
-std::array<EntryCandidate, 3> CandidatesOf(const ShortcutEntry& entry);
+std::array<EntryCandidate, kCandidateKeys.size()> CandidatesOf(const ShortcutEntry& entry);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/com_text.h"
+#include "base/text_convert.h"
 #include "base/win_handles.h"
 #include "rules/config_keys.h"
 #include "rules/profile_text.h"
@@ -25,7 +25,7 @@ constexpr wchar_t kUtf16Mark = 0xFEFF;
 std::wstring Utf16CopyOf(std::string_view utf8File)
 {
     if (utf8File.substr(0, kUtf8Mark.size()) == kUtf8Mark) utf8File.remove_prefix(kUtf8Mark.size());
-    return std::wstring(1, kUtf16Mark) + TextToWide(utf8File, CP_UTF8);
+    return std::wstring(1, kUtf16Mark) + Utf8ToWide(utf8File);
 }
 
 // The temporary folder with its trailing backslash; empty when Windows
@@ -52,15 +52,9 @@ std::wstring ShortPath(const std::wstring& path)
 // character turned into '?' or a look-alike would name another file or none.
 std::string ExactAnsiPath(const std::wstring& path)
 {
-    const int units = static_cast<int>(path.size());
-    BOOL lossy = FALSE;
-    const int size = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.data(), units,
-                                           nullptr, 0, nullptr, &lossy);
-    if (size <= 0 || size >= MAX_PATH || lossy) return {};
-    std::string ansi(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.data(), units, ansi.data(), size,
-                          nullptr, nullptr);
-    return ansi;
+    const std::optional<std::string> ansi = ExactAnsiText(path);
+    if (!ansi || ansi->empty() || ansi->size() >= MAX_PATH) return {};
+    return *ansi;
 }
 
 struct CopyPath {
@@ -179,16 +173,7 @@ std::string ReadValue(const std::string& file, const std::string& section, const
 ShortcutEntry ReadShortcutEntry(const std::string& file, const std::string& section)
 {
     ShortcutEntry entry;
-    entry.Name = ReadValue(file, section, config_key::kName);
-    entry.Path = ReadValue(file, section, config_key::kPath);
-    entry.PathIcon = ReadValue(file, section, config_key::kPathIcon);
-    entry.PathAlt2 = ReadValue(file, section, config_key::kPathAlt2);
-    entry.PathAlt2Icon = ReadValue(file, section, config_key::kPathAlt2Icon);
-    entry.PathAlt3 = ReadValue(file, section, config_key::kPathAlt3);
-    entry.PathAlt3Icon = ReadValue(file, section, config_key::kPathAlt3Icon);
-    entry.Arguments = ReadValue(file, section, config_key::kArguments);
-    entry.Places = ReadValue(file, section, config_key::kPlaces);
-    entry.StartMenuFolder = ReadValue(file, section, config_key::kStartMenuFolder);
+    for (const auto& [key, field] : kEntryKeys) entry.*field = ReadValue(file, section, key);
     return entry;
 }
 

@@ -10,23 +10,7 @@
 #include "base/fault_undo.h"
 #include "base/text_array.h"
 #include "rules/config_encoding.h"
-
-// The values of one section of config.ini: the eight it always had, then
-// where the shortcut goes.
-struct ShortcutEntry {
-    std::string Name;
-    std::string Path;
-    std::string PathIcon;
-    std::string PathAlt2;
-    std::string PathAlt2Icon;
-    std::string PathAlt3;
-    std::string PathAlt3Icon;
-    std::string Arguments;
-    std::string Places;            // 位置: empty means the desktop
-    std::string StartMenuFolder;   // 开始菜单文件夹: empty means Programs itself
-
-    friend bool operator==(const ShortcutEntry&, const ShortcutEntry&) = default;
-};
+#include "rules/config_keys.h"
 
 // The whole list of section names comes in one call; names beyond it, and
 // the one it cuts, are not handled.
@@ -100,5 +84,5 @@ TextArray ReadSectionNames(const std::string& file);
 // One value, at most kValueBytes - 1 bytes; an absent key gives "".
 std::string ReadValue(const std::string& file, const std::string& section, const std::string& key);
 
-// The keys of a section, read in the order of the fields.
+// The keys of a section, read in the order of kEntryKeys.
 ShortcutEntry ReadShortcutEntry(const std::string& file, const std::string& section);

@@ -4,20 +4,15 @@
 #include <shlobj.h>
 
 #include "base/text.h"
-#include "shell/shortcut_writer.h"
 #include "shell/special_folder.h"
 
 namespace {
 
-int CsidlOf(Place place)
-{
-    switch (place) {
-    case Place::Desktop: return CSIDL_DESKTOPDIRECTORY;
-    case Place::StartMenu: return CSIDL_PROGRAMS;
-    case Place::Startup: return CSIDL_STARTUP;
-    }
-    return CSIDL_DESKTOPDIRECTORY;
-}
+// The table keeps the folders as plain numbers, for the builds without
+// Windows' headers.
+static_assert(PlaceRowOf(Place::Desktop).csidl == CSIDL_DESKTOPDIRECTORY);
+static_assert(PlaceRowOf(Place::StartMenu).csidl == CSIDL_PROGRAMS);
+static_assert(PlaceRowOf(Place::Startup).csidl == CSIDL_STARTUP);
 
 enum class Found { Nothing, Folder, Other };
 
@@ -38,14 +33,7 @@ std::string PlaceFolder(Place place)
 {
     // The folder the writer has always put the desktop's links into: the
     // shell's UTF-16 answer, in code page 936.
-    return GetDesktopDirectory(std::nullopt, CsidlOf(place));
-}
-
-std::string ShortcutLinkPath(const std::string& folder, const std::string& shortcutName)
-{
-    // The link name as the job has always formed it, folder and name, so
-    // the name loses its extension and any folder of its own.
-    return LinkPathIn(folder, folder + shortcutName);
+    return GetDesktopDirectory(PlaceRowOf(place).csidl);
 }
 
 bool FoldersCanBeMadeBelow(const std::string& base, const std::string& relative)

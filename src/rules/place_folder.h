@@ -1,4 +1,5 @@
-// The folders a section's shortcut goes into, and the link path in each.
+// The folders a section's shortcut goes into, and those it makes below the
+// Start menu's; the link's name in them is rules/link_name.h's.
 #pragma once
 
 #include <string>
@@ -12,11 +13,6 @@
 // reports none, as for a desktop folder that has been removed: then the
 // place gets no link. Nothing is made.
 std::string PlaceFolder(Place place);
-
-// The .lnk file a shortcut named `shortcutName` gets in `folder` (which ends
-// in a backslash): the last component of the name without its extension,
-// and ".lnk" unless the name holds it already.
-std::string ShortcutLinkPath(const std::string& folder, const std::string& shortcutName);
 
 // Whether the folders of `relative` (parts parted by single backslashes)
 // below `base` (which ends in a backslash) are there or could be made: no

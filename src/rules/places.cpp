@@ -112,16 +112,6 @@ std::size_t CharacterEditDistance(std::string_view a, std::string_view b)
     return EditDistance(Characters(a), Characters(b));
 }
 
-const char* PlaceWord(Place place)
-{
-    switch (place) {
-    case Place::Desktop: return "桌面";
-    case Place::StartMenu: return "开始菜单";
-    case Place::Startup: return "启动";
-    }
-    return "桌面";
-}
-
 PlaceChoice ParsePlaces(std::string_view value)
 {
     std::array<bool, kPlaceOrder.size()> named = {};

@@ -1,8 +1,10 @@
-// Where a section's shortcut goes: the words of 位置 and the folder of
-// 开始菜单文件夹, read from their values alone (no Windows call).
+// Where a section's shortcut goes: the places and all they are called, the
+// words of 位置 and the folder of 开始菜单文件夹, read from their values
+// alone (no Windows call).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +15,40 @@ enum class Place { Desktop, StartMenu, Startup };
 inline constexpr std::array<Place, 3> kPlaceOrder = {Place::Desktop, Place::StartMenu,
                                                      Place::Startup};
 
+// Everything a place is called, and the folder it stands for.
+struct PlaceRow {
+    Place place;
+    const char* word;        // what 位置 names it by in config.ini
+    const char* code;        // what the companion's JSON names it by
+    const char* name;        // where the link goes, for people
+    const char* folderName;  // the system's folder for it, for people
+    int csidl;               // that folder of the current user (CSIDL_...)
+};
+
+// One row a place, in kPlaceOrder.
+inline constexpr std::array<PlaceRow, kPlaceOrder.size()> kPlaceTable = {{
+    {Place::Desktop, "桌面", "desktop", "桌面", "桌面文件夹", 0x0010},
+    {Place::StartMenu, "开始菜单", "start_menu", "开始菜单", "开始菜单的“程序”文件夹", 0x0002},
+    {Place::Startup, "启动", "startup", "启动文件夹", "启动文件夹", 0x0007},
+}};
+
+constexpr const PlaceRow& PlaceRowOf(Place place)
+{
+    return kPlaceTable[static_cast<std::size_t>(place)];
+}
+
+// PlaceRowOf reads a row by the place's value.
+static_assert([] {
+    for (std::size_t i = 0; i < kPlaceOrder.size(); ++i) {
+        if (static_cast<std::size_t>(kPlaceOrder[i]) != i || kPlaceTable[i].place != kPlaceOrder[i]) {
+            return false;
+        }
+    }
+    return true;
+}());
+
 // 桌面, 开始菜单, 启动: the word config.ini names the place by.
-const char* PlaceWord(Place place);
+constexpr const char* PlaceWord(Place place) { return PlaceRowOf(place).word; }
 
 struct PlaceChoice {
     std::vector<Place> places;               // in kPlaceOrder, each once; never empty

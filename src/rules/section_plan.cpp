@@ -1,6 +1,7 @@
 #include "rules/section_plan.h"
 
 #include "rules/drive_paths.h"
+#include "rules/link_name.h"
 #include "rules/place_folder.h"
 
 namespace {
@@ -52,7 +53,7 @@ PlacePlan PlanPlace(Place place, const ShortcutEntry& entry, const CandidateTry*
     }
     const std::string linkFolder =
         plan.madeBelow.empty() ? plan.folder : plan.folder + plan.madeBelow + "\\";
-    plan.linkPath = ShortcutLinkPath(linkFolder, entry.Name);
+    plan.linkPath = LinkPathIn(linkFolder, entry.Name);
     if (found == nullptr) return plan;
 
     plan.writer = section.shortcut;

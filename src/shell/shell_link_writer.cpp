@@ -5,7 +5,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include "base/com_text.h"
+#include "base/text_convert.h"
 #include "base/win_handles.h"
 #include "shell/link_fields.h"
 

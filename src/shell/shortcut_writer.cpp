@@ -6,15 +6,14 @@
 #include <cstring>
 
 #include "base/automation.h"
-#include "base/com_text.h"
-#include "base/shell_routines.h"
+#include "base/shell_path.h"
 #include "base/system_folder.h"
 #include "base/text.h"
+#include "base/text_convert.h"
 #include "base/win_handles.h"
 #include "shell/path_parts.h"
 #include "shell/set_aside_link.h"
 #include "shell/shell_link_writer.h"
-#include "shell/special_folder.h"
 
 namespace {
 
@@ -82,17 +81,6 @@ bool HoldsCharacterNoFileNameMay(const std::string& path)
 
 }  // namespace
 
-ShortcutPlan PlanShortcut(const std::string& linkName, const std::string& targetPath,
-                          const std::optional<std::string>& arguments,
-                          const std::optional<std::string>& iconLocation,
-                          std::optional<int> windowStyle,
-                          const std::optional<std::string>& description,
-                          const std::optional<std::string>& hotkey)
-{
-    return PlanShortcutAt(LinkPathFor(linkName), targetPath, arguments, iconLocation, windowStyle,
-                          description, hotkey);
-}
-
 ShortcutPlan PlanShortcutAt(const std::string& linkPath, const std::string& targetPath,
                             const std::optional<std::string>& arguments,
                             const std::optional<std::string>& iconLocation,
@@ -136,16 +124,6 @@ LinkRefusal PredictLinkRefusal(const ShortcutPlan& plan)
     return LinkRefusal::CannotLook;
 }
 
-bool WriteShortcut(const std::string& linkName, const std::string& targetPath,
-                   const std::optional<std::string>& arguments,
-                   const std::optional<std::string>& iconLocation,
-                   std::optional<int> windowStyle, const std::optional<std::string>& description,
-                   const std::optional<std::string>& hotkey)
-{
-    return WriteShortcut(PlanShortcut(linkName, targetPath, arguments, iconLocation, windowStyle,
-                                      description, hotkey));
-}
-
 bool WriteShortcut(const ShortcutPlan& plan)
 {
     // A target without a folder gives no working directory and no link; the
@@ -168,35 +146,4 @@ ShortcutWriterKind WriterThisMachineUses()
     AutomationObject shell;
     return CreateShellObject(shell) ? ShortcutWriterKind::ShellObject
                                     : ShortcutWriterKind::ShellLink;
-}
-
-std::string LinkPathFor(const std::string& linkName)
-{
-    return LinkPathIn(GetDesktopDirectory(), linkName);
-}
-
-std::string LinkPathIn(const std::string& folder, const std::string& linkName)
-{
-    const std::string name =
-        text::Contains(linkName, "\\") ? FileNameWithoutExtension(linkName) : linkName;
-    std::string linkPath = folder + name;
-    if (!text::Contains(name, ".lnk", text::Case::IgnoreAscii)) linkPath += ".lnk";
-    return linkPath;
-}
-
-std::string FileNameWithoutExtension(const std::string& path, bool keepExtension)
-{
-    const char* name = bound::PathFindFileNameA(path.c_str());
-    const std::string fileName = name != nullptr ? name : "";
-    if (text::EndsWithCharacter(fileName, '\\')) return {};
-    if (keepExtension) return fileName;
-    const char* extension = bound::PathFindExtensionA(fileName.c_str());
-    const std::size_t extensionLength = extension != nullptr ? std::strlen(extension) : 0;
-    return fileName.substr(0, fileName.size() - extensionLength);
-}
-
-std::string FileExtension(const std::string& path)
-{
-    const char* extension = bound::PathFindExtensionA(path.c_str());
-    return extension != nullptr ? extension : "";
 }

@@ -1,28 +1,10 @@
-// Writes shell shortcuts (.lnk) into the current user's desktop directory
-// through the Windows Script Host shell object, or, where that object cannot
-// be created, through the shell's own link object.
+// Writes shell shortcuts (.lnk) through the Windows Script Host shell
+// object, or, where that object cannot be created, through the shell's own
+// link object. The link's full path is the caller's to decide.
 #pragma once
 
 #include <optional>
 #include <string>
-
-// Makes <desktop>\<name>.lnk pointing at targetPath, with the target's folder
-// as working directory. The name comes from the link name's last component
-// without its extension when the link name holds a backslash; ".lnk" is added
-// unless the name holds it already (in any letter case).
-//
-// An icon location that is present is written as it is, even when empty; an
-// absent one is "<target>,0", or "SHELL32.dll,4" for a target without an
-// extension. Every other value is written too, as empty text or 0 when absent.
-//
-// An old link of the same name is kept until the new one has been saved, and
-// is put back when it could not be. True only when the new link was saved.
-bool WriteShortcut(const std::string& linkName, const std::string& targetPath,
-                   const std::optional<std::string>& arguments = std::nullopt,
-                   const std::optional<std::string>& iconLocation = std::nullopt,
-                   std::optional<int> windowStyle = std::nullopt,
-                   const std::optional<std::string>& description = std::nullopt,
-                   const std::optional<std::string>& hotkey = std::nullopt);
 
 // Everything WriteShortcut hands the shell for one link, decided before
 // anything on disk is looked at or touched.
@@ -37,14 +19,11 @@ struct ShortcutPlan {
     std::string hotkey;
 };
 
-ShortcutPlan PlanShortcut(const std::string& linkName, const std::string& targetPath,
-                          const std::optional<std::string>& arguments = std::nullopt,
-                          const std::optional<std::string>& iconLocation = std::nullopt,
-                          std::optional<int> windowStyle = std::nullopt,
-                          const std::optional<std::string>& description = std::nullopt,
-                          const std::optional<std::string>& hotkey = std::nullopt);
-
-// The same for a link whose full path is decided already, in any folder.
+// The plan for a link whose full path is decided already, in any folder: the
+// target's folder is the working directory. An icon location that is present
+// is written as it is, even when empty; an absent one is "<target>,0", or
+// "SHELL32.dll,4" for a target without an extension. Every other value is
+// written too, as empty text or 0 when absent.
 ShortcutPlan PlanShortcutAt(const std::string& linkPath, const std::string& targetPath,
                             const std::optional<std::string>& arguments = std::nullopt,
                             const std::optional<std::string>& iconLocation = std::nullopt,
@@ -52,8 +31,9 @@ ShortcutPlan PlanShortcutAt(const std::string& linkPath, const std::string& targ
                             const std::optional<std::string>& description = std::nullopt,
                             const std::optional<std::string>& hotkey = std::nullopt);
 
-// Makes the link a plan describes, with the same care for an old link of
-// that name as above. True only when the new link was saved.
+// Makes the link a plan describes. An old link of the same name is kept
+// until the new one has been saved, and is put back when it could not be.
+// True only when the new link was saved.
 bool WriteShortcut(const ShortcutPlan& plan);
 
 // Why WriteShortcut would make no link for a plan, told by looking only.
@@ -83,20 +63,3 @@ enum class ShortcutWriterKind {
 // Tries to create the shell object as the writer does, and lets it go at
 // once: no link is written.
 ShortcutWriterKind WriterThisMachineUses();
-
-// The full path of the .lnk file that WriteShortcut makes for a link name:
-// LinkPathIn the desktop directory.
-std::string LinkPathFor(const std::string& linkName);
-
-// The .lnk file for a link name in a folder (which ends in a backslash): the
-// link name's last component without its extension when the link name holds
-// a backslash, else the link name; ".lnk" added unless the name holds it in
-// any letter case.
-std::string LinkPathIn(const std::string& folder, const std::string& linkName);
-
-// The path's last component (as the shell splits it), without its extension
-// unless keepExtension; empty when that component ends in a backslash.
-std::string FileNameWithoutExtension(const std::string& path, bool keepExtension = false);
-
-// The extension with its leading dot, as the shell finds it, or empty.
-std::string FileExtension(const std::string& path);

@@ -1,7 +1,6 @@
-// Shell special folders, and texts made from the shell's UTF-16 paths.
+// Shell special folders, as UTF-16 and as text made from it.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,16 +8,9 @@
 // known.
 using ByteBuffer = std::vector<unsigned char>;
 
-// A folder chosen by type code (1 to 13; anything else is the desktop
-// directory) or, when given, directly by CSIDL. Shell folders get a trailing
-// backslash; the temporary folder (code 11) comes as Windows reports it.
-ByteBuffer GetSpecialFolder(int typeCode, std::optional<int> csidl = std::nullopt);
+// The folder a CSIDL names, with a trailing backslash; empty when the shell
+// reports none.
+ByteBuffer GetSpecialFolder(int csidl);
 
-// Converts UTF-16 bytes up to their first zero unit (or all of them when
-// there is none); no code page means the system ANSI code page.
-std::string WideBytesToText(const ByteBuffer& wide, std::optional<unsigned> codePage = std::nullopt);
-
-// The folder as text in TextCodePage; with no argument, the current user's
-// desktop directory with one trailing backslash.
-std::string GetDesktopDirectory(std::optional<int> typeCode = std::nullopt,
-                                std::optional<int> csidl = std::nullopt);
+// The same folder as text in TextCodePage (WideBytesToText).
+std::string GetDesktopDirectory(int csidl);

@@ -2,6 +2,7 @@
 // "name=value" line each, to a file (texts in the ANSI code page).
 //   facts_probe <output file> <file to ask about>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <string>
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     out += "oscode=" + std::to_string(GetOsCode()) + "\r\n";
     out += "osname=" + GetOsName() + "\r\n";
     out += std::string("wow64=") + (IsWow64() ? "1" : "0") + "\r\n";
-    out += "desktop=" + GetDesktopDirectory() + "\r\n";
+    out += "desktop=" + GetDesktopDirectory(CSIDL_DESKTOPDIRECTORY) + "\r\n";
     out += "acp=" + std::to_string(::GetACP()) + "\r\n";
 
     return WriteTextFile(argv[1], out, FileMode::Replace) ? 0 : 1;

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "base/com_text.h"
+#include "base/text_convert.h"
 #include "base/win_handles.h"
 
 // IUnknown for a fake object with one interface besides it, counted from 1

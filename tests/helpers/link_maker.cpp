@@ -13,19 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text_convert.h"
 #include "base/win_handles.h"
 
 namespace {
-
-std::wstring Wide(const std::string& utf8)
-{
-    if (utf8.empty()) return {};
-    const int units = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                            nullptr, 0);
-    std::wstring wide(units, L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), units);
-    return wide;
-}
 
 std::string ReadAll(const char* path)
 {
@@ -66,15 +57,15 @@ bool MakeLink(const std::vector<std::string>& fields)
         const HRESULT set = link->SetIDList(item);
         ::CoTaskMemFree(item);
         if (FAILED(set)) return false;
-    } else if (FAILED(link->SetPath(Wide(fields[1]).c_str()))) {
+    } else if (FAILED(link->SetPath(Utf8ToWide(fields[1]).c_str()))) {
         return false;
     }
-    link->SetArguments(Wide(fields[2]).c_str());
-    link->SetWorkingDirectory(Wide(fields[3]).c_str());
-    if (!fields[4].empty()) link->SetIconLocation(Wide(fields[4]).c_str(), std::stoi(fields[5]));
+    link->SetArguments(Utf8ToWide(fields[2]).c_str());
+    link->SetWorkingDirectory(Utf8ToWide(fields[3]).c_str());
+    if (!fields[4].empty()) link->SetIconLocation(Utf8ToWide(fields[4]).c_str(), std::stoi(fields[5]));
     ComPtr<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.PutVoid()))) return false;
-    return SUCCEEDED(file->Save(Wide(fields[0]).c_str(), TRUE));
+    return SUCCEEDED(file->Save(Utf8ToWide(fields[0]).c_str(), TRUE));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "base/program_path.h"
 #include "diag/log_writer.h"
 #include "shell/set_aside_link.h"
-#include "shell/shortcut_writer.h"
+#include "desktop_writer.h"
 #include "helper_files.h"
 #include "probe_faults.h"
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/com_text.h"
+#include "base/text_convert.h"
 #include "helper_files.h"
 
 int main(int argc, char** argv)

@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "base/com_text.h"
+#include "base/text_convert.h"
 #include "base/platform_win.h"
 #include "base/process_state.h"
 #include "base/program_path.h"
 #include "base/system_folder.h"
+#include "desktop_writer.h"
 #include "fake_dispatch.h"
-#include "shell/shortcut_writer.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,28 @@ INSTANTIATE_TEST_SUITE_P(
         // "\x81\x7C" is one character whose second byte is "|": no separator.
         PlacesCase{"trail_byte_is_no_separator", "\x81\x7C" "启动", {D}, {"\x81\x7C" "启动"}},
         PlacesCase{"lead_byte_at_the_end", "启动,\x81", {U}, {"\x81"}}));
+
+// Every place's word reads back as that place alone, and no two places
+// share a word, a code, a name or a folder.
+TEST(PlaceTable, EachRowRoundTripsAndStandsApart)
+{
+    std::set<std::string> texts[4];
+    std::set<int> folders;
+    for (Place place : kPlaceOrder) {
+        const PlaceRow& row = PlaceRowOf(place);
+        EXPECT_EQ(row.place, place);
+        const PlaceChoice choice = ParsePlaces(row.word);
+        EXPECT_EQ(choice.places, std::vector<Place>{place}) << row.code;
+        EXPECT_TRUE(choice.unknownWords.empty()) << row.code;
+        EXPECT_STREQ(PlaceWord(place), row.word);
+        EXPECT_STREQ(NearestPlaceWord(row.word), row.word);
+        std::size_t i = 0;
+        for (const char* text : {row.word, row.code, row.name, row.folderName}) {
+            EXPECT_TRUE(texts[i++].insert(text).second) << text;
+        }
+        EXPECT_TRUE(folders.insert(row.csidl).second) << row.code;
+    }
+}
 
 TEST(NearestPlaceWord, TakesTheFewestCharactersChanged)
 {

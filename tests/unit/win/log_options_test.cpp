@@ -6,20 +6,20 @@ namespace {
 
 TEST(LogOptions, AbsentValuesMeanRunDirectoryAndExtendedHeader)
 {
-    const int enabled = LogSettings.LogEnabled;
+    const bool enabled = LogSettings.LogEnabled;
     SetLogOptions(1, true);
-    EXPECT_EQ(LogSettings.LogInLogsFolder, 1);
-    EXPECT_EQ(LogSettings.LogHeaderStyle, 1);
+    EXPECT_TRUE(LogSettings.LogInLogsFolder);
+    EXPECT_EQ(LogSettings.LogHeaderStyle, LogHeader::Short);
     SetLogOptions();
-    EXPECT_EQ(LogSettings.LogInLogsFolder, 0);
-    EXPECT_EQ(LogSettings.LogHeaderStyle, 2);
+    EXPECT_FALSE(LogSettings.LogInLogsFolder);
+    EXPECT_EQ(LogSettings.LogHeaderStyle, LogHeader::Extended);
     // Only 1 selects the subfolder; options never switch logging on.
     SetLogOptions(2, false);
-    EXPECT_EQ(LogSettings.LogInLogsFolder, 0);
-    EXPECT_EQ(LogSettings.LogHeaderStyle, 2);
+    EXPECT_FALSE(LogSettings.LogInLogsFolder);
+    EXPECT_EQ(LogSettings.LogHeaderStyle, LogHeader::Extended);
     EXPECT_EQ(LogSettings.LogEnabled, enabled);
     EnableLogging();
-    EXPECT_EQ(LogSettings.LogEnabled, 1);
+    EXPECT_TRUE(LogSettings.LogEnabled);
 }
 
 }  // namespace

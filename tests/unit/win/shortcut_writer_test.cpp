@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <ole2.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -15,48 +16,11 @@
 #include "base/win_handles.h"
 #include "shell/set_aside_link.h"
 #include "shell/special_folder.h"
+#include "desktop_writer.h"
 
 namespace {
 
-// "\x95\x5C" is a two-byte character whose second byte is a backslash.
-struct NameCase {
-    const char* name;
-    std::string path;
-    bool keepExtension;
-    std::string expected;
-};
-
-void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
-
-class FileNameTest : public testing::TestWithParam<NameCase> {};
-
-TEST_P(FileNameTest, LastComponentAsTheShellSplitsIt)
-{
-    const NameCase& c = GetParam();
-    EXPECT_EQ(FileNameWithoutExtension(c.path, c.keepExtension), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, FileNameTest,
-    testing::Values(
-        NameCase{"plain", "C:\\Desk\\Tool", false, "Tool"},
-        NameCase{"extension_goes", "C:\\Desk\\Tool.exe", false, "Tool"},
-        NameCase{"extension_kept", "C:\\Desk\\Tool.exe", true, "Tool.exe"},
-        NameCase{"last_dot_only", "C:\\Desk\\Tool 1.5", false, "Tool 1"},
-        NameCase{"blank_after_dot_is_no_extension", "C:\\Desk\\a.b c", false, "a.b c"},
-        NameCase{"forward_slash_splits", "C:\\Desk\\sub/Tool", false, "Tool"},
-        NameCase{"parent_steps", "C:\\Desk\\..\\..\\Tool", false, "Tool"},
-        NameCase{"trailing_backslash", "C:\\Desk\\Tool\\", false, ""},
-        NameCase{"trail_byte_is_not_a_backslash", "C:\\Desk\\\x95\x5C", false, "\x95\x5C"},
-        NameCase{"lnk_goes_as_an_extension", "C:\\Desk\\Tool.lnk", false, "Tool"}));
-
-TEST(FileExtension, WithItsDotOrEmpty)
-{
-    EXPECT_EQ(FileExtension("C:\\Apps\\tool.exe"), ".exe");
-    EXPECT_EQ(FileExtension("C:\\Apps.d\\tool"), "");
-    EXPECT_EQ(FileExtension("C:\\Apps\\Tool 1.5"), ".5");
-    EXPECT_EQ(FileExtension(""), "");
-}
+std::string Desktop() { return GetDesktopDirectory(CSIDL_DESKTOPDIRECTORY); }
 
 std::string ReadFile(const std::string& path)
 {
@@ -76,7 +40,7 @@ std::vector<std::string> DesktopEntries(const std::string& prefix)
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    FindHandle search(::FindFirstFileA((GetDesktopDirectory() + prefix + "*").c_str(), &found));
+    FindHandle search(::FindFirstFileA((Desktop() + prefix + "*").c_str(), &found));
     if (!search) return names;
     do {
         names.push_back(found.cFileName);
@@ -89,7 +53,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
-        link_ = GetDesktopDirectory() + "writer test.lnk";
+        link_ = Desktop() + "writer test.lnk";
         Clean();
     }
     void TearDown() override
@@ -100,7 +64,7 @@ protected:
     void Clean()
     {
         for (const std::string& name : DesktopEntries("writer test")) {
-            const std::string path = GetDesktopDirectory() + name;
+            const std::string path = Desktop() + name;
             ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
             ::DeleteFileA(path.c_str());
             ::RemoveDirectoryA(path.c_str());
@@ -123,7 +87,7 @@ TEST_F(Writer, ReplacesAnOldLinkAndLeavesNothingElse)
 TEST_F(Writer, NameHoldingLnkIsUsedAsGiven)
 {
     EXPECT_TRUE(WriteShortcut("writer test.LNK", "C:\\windows\\notepad.exe"));
-    EXPECT_TRUE(PathExists(GetDesktopDirectory() + "writer test.LNK"));
+    EXPECT_TRUE(PathExists(Desktop() + "writer test.LNK"));
 }
 
 TEST_F(Writer, TargetWithoutAFolderKeepsTheOldLink)
@@ -153,7 +117,7 @@ TEST_F(Writer, ReadOnlyLinkAndFolderAreLeftAlone)
     EXPECT_FALSE(WriteShortcut("writer test", "C:\\windows\\notepad.exe"));
     EXPECT_EQ(ReadFile(link_), "old link");
 
-    const std::string folder = GetDesktopDirectory() + "writer test folder.lnk";
+    const std::string folder = Desktop() + "writer test folder.lnk";
     ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
     EXPECT_FALSE(WriteShortcut("writer test folder", "C:\\windows\\notepad.exe"));
     EXPECT_NE(::GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
@@ -192,7 +156,7 @@ TEST_F(Writer, SetAsideLinkComesBackUnlessDiscarded)
 TEST_F(Writer, ANewerLinkOfAnotherRunIsNotPutBackOver)
 {
     ASSERT_TRUE(WriteShortcut("writer test other", "C:\\windows\\notepad.exe"));
-    const std::string newer = ReadFile(GetDesktopDirectory() + "writer test other.lnk");
+    const std::string newer = ReadFile(Desktop() + "writer test other.lnk");
     WriteFile(link_, "old link");
     {
         SetAsideLink aside(link_);
@@ -282,7 +246,7 @@ TEST_F(Writer, ANameTooShortForItsOwnSetAsideNameTakesASharedOne)
 {
     // Two bytes leave room for "~" and one digit only: no process's own
     // attempt fits, so the first shared name is taken.
-    const std::string shortLink = GetDesktopDirectory() + "ab";
+    const std::string shortLink = Desktop() + "ab";
     WriteFile(shortLink, "old link");
     {
         SetAsideLink aside(shortLink);
