@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "base/text_convert.h"
 #include "base/fault_undo.h"
 #include "base/program_path.h"
 #include "base/routine_ids.h"
 #include "base/text.h"
+#include "base/text_convert.h"
 #include "base/win_handles.h"
 #include "config_tool/arguments.h"
 #include "config_tool/capture_text.h"

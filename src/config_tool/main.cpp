@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "base/text_convert.h"
 #include "base/fault.h"
 #include "base/platform_win.h"
 #include "base/process_state.h"
 #include "base/program_path.h"
 #include "base/system_folder.h"
+#include "base/text_convert.h"
 #include "config_tool/arguments.h"
 #include "config_tool/capture.h"
 #include "config_tool/check.h"

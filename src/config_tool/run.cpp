@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/text_convert.h"
 #include "base/program_path.h"
+#include "base/text_convert.h"
 #include "base/win_handles.h"
 #include "config_tool/desktop_links.h"
 #include "config_tool/folder_access.h"

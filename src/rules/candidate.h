@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/config_reading.h"
+#include "rules/config_keys.h"
 
 // What probing one candidate finds.
 struct CandidateFinding {

@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "base/text_convert.h"
 #include "base/platform_win.h"
 #include "base/process_state.h"
 #include "base/program_path.h"
 #include "base/system_folder.h"
+#include "base/text_convert.h"
 #include "desktop_writer.h"
 #include "fake_dispatch.h"
 
