@@ -4,8 +4,8 @@
 //   with each other as code page bytes (capture: does a section still make
 //   what a link on disk holds?). Only ASCII letters are folded, since a byte
 //   inside a two-byte character is no letter, and one trailing backslash is
-//   ignored, a drive root's too: both sides were formed by the same rules,
-//   so "E:\" on one side stands against "E:\" on the other.
+//   ignored, a drive root's too, as a person writing a folder may or may not
+//   end it with one.
 //
 // - A path the shell read back from a saved link against the one the writer
 //   was handed (run: is the link what Restore.exe was to make?). The shell
