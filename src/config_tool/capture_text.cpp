@@ -68,18 +68,13 @@ std::string UniqueSectionName(const std::string& base, const std::vector<std::st
     return candidate;
 }
 
-std::string SectionText(const CapturedSection& captured)
+std::string SectionText(const ConfigSection& section)
 {
-    std::string out = "[" + captured.section + "]\r\n";
-    auto line = [&](const char* key, const std::string& value) {
+    std::string out = "[" + section.name + "]\r\n";
+    for (const auto& [key, field] : kSectionFields) {
+        const std::string& value = section.values.*field;
         if (!value.empty()) out += std::string(key) + "=" + QuoteForProfile(value) + "\r\n";
-    };
-    line(config_key::kName, captured.name);
-    line(config_key::kPath, captured.path);
-    line(config_key::kPathIcon, captured.icon);
-    line(config_key::kArguments, captured.arguments);
-    line(config_key::kPlaces, captured.places);
-    line(config_key::kStartMenuFolder, captured.startMenuFolder);
+    }
     return out;
 }
 

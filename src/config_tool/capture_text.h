@@ -4,7 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "rules/config_keys.h"
+#include "rules/config_reading.h"
 
 // The value as it must stand after "key=" so that the profile routines give
 // it back unchanged: they trim blanks around a value and drop one pair of
@@ -24,18 +28,32 @@ std::string NameForLinkFile(const std::string& linkFileName);
 // the base itself, else "base 2", "base 3"...; brackets and outer blanks go.
 std::string UniqueSectionName(const std::string& base, const std::vector<std::string>& taken);
 
-struct CapturedSection {
-    std::string section;
+// A section of config.ini: its header's name and the values it gives. Capture
+// holds what a shortcut would become, what a section makes and what it is
+// brought up to date to in this one shape.
+struct ConfigSection {
     std::string name;
-    std::string path;
-    std::string icon;
-    std::string arguments;
-    std::string places;            // 位置, when capture reads more than the desktop
-    std::string startMenuFolder;   // 开始菜单文件夹: the Start-menu link's folder below Programs
+    ShortcutEntry values;
 };
 
-// The section as CR LF lines; keys without a value are left out.
-std::string SectionText(const CapturedSection& captured);
+// Each key of a section with the field that holds its value, in the order
+// the job reads them (config_key::kAll).
+inline constexpr std::pair<const char*, std::string ShortcutEntry::*> kSectionFields[] = {
+    {config_key::kName, &ShortcutEntry::Name},
+    {config_key::kPath, &ShortcutEntry::Path},
+    {config_key::kPathIcon, &ShortcutEntry::PathIcon},
+    {config_key::kPathAlt2, &ShortcutEntry::PathAlt2},
+    {config_key::kPathAlt2Icon, &ShortcutEntry::PathAlt2Icon},
+    {config_key::kPathAlt3, &ShortcutEntry::PathAlt3},
+    {config_key::kPathAlt3Icon, &ShortcutEntry::PathAlt3Icon},
+    {config_key::kArguments, &ShortcutEntry::Arguments},
+    {config_key::kPlaces, &ShortcutEntry::Places},
+    {config_key::kStartMenuFolder, &ShortcutEntry::StartMenuFolder},
+};
+
+// The section as CR LF lines, its keys in the order the job reads them;
+// keys without a value are left out.
+std::string SectionText(const ConfigSection& section);
 
 // A section's lines among config.ini's lines (texts without their line
 // breaks): [first, end), its header and every line up to the next header.

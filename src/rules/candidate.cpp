@@ -77,12 +77,3 @@ CandidateFinding FindCandidateFrom(const std::string& lookFrom, const std::strin
     SilentSteps silent;
     return Find(lookFrom, candidatePath, iconPath, silent);
 }
-
-std::array<EntryCandidate, kCandidateKeys.size()> CandidatesOf(const ShortcutEntry& entry)
-{
-    const auto candidate = [&entry](const CandidateKeys& keys) -> EntryCandidate {
-        return {entry.*keys.path.field, entry.*keys.icon.field};
-    };
-    return {{candidate(kCandidateKeys[0]), candidate(kCandidateKeys[1]),
-             candidate(kCandidateKeys[2])}};
-}

@@ -53,5 +53,12 @@ struct EntryCandidate {
 };
 
 // The entry's candidates in the order they are tried; the first one found
-// ends the section and the later ones are not looked at.
-std::array<EntryCandidate, kCandidateKeys.size()> CandidatesOf(const ShortcutEntry& entry);
+// ends the section and the later ones are not looked at. Inline, so that
+// what needs no drive (capture's plan) builds without Windows too.
+inline std::array<EntryCandidate, kCandidateKeys.size()> CandidatesOf(const ShortcutEntry& entry)
+{
+    const auto candidate = [&entry](const CandidateKeys& keys) -> EntryCandidate {
+        return {entry.*keys.path.field, entry.*keys.icon.field};
+    };
+    return {{candidate(kCandidateKeys[0]), candidate(kCandidateKeys[1]), candidate(kCandidateKeys[2])}};
+}

@@ -58,7 +58,7 @@ void CheckQuoting(const std::string& value)
 
 // The section's lines read back by the same rules: the header names the
 // section, each key with a value once, the others not at all.
-void CheckSection(const CapturedSection& section)
+void CheckSection(const ConfigSection& section)
 {
     const std::string text = SectionText(section);
     FUZZ_CHECK(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
@@ -69,12 +69,12 @@ void CheckSection(const CapturedSection& section)
         lines.push_back(text.substr(start, end - start));
         start = end + 2;
     }
-    FUZZ_CHECK(lines[0] == "[" + section.section + "]");
+    FUZZ_CHECK(lines[0] == "[" + section.name + "]");
     const std::pair<const char*, const std::string*> keys[] = {
-        {config_key::kName, &section.name},
-        {config_key::kPath, &section.path},
-        {config_key::kPathIcon, &section.icon},
-        {config_key::kArguments, &section.arguments}};
+        {config_key::kName, &section.values.Name},
+        {config_key::kPath, &section.values.Path},
+        {config_key::kPathIcon, &section.values.PathIcon},
+        {config_key::kArguments, &section.values.Arguments}};
     std::size_t line = 1;
     for (const auto& [key, value] : keys) {
         if (value->empty()) continue;
@@ -161,29 +161,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> taken;
     const int takenCount = input.Byte() % 4;
     for (int i = 0; i < takenCount; ++i) taken.emplace_back(input.Field());
-    CapturedSection section;
+    ConfigSection section;
+    ShortcutEntry& values = section.values;
     const std::string base(input.Field());
-    section.name = input.Field();
-    section.path = input.Field();
-    section.icon = input.Field();
-    section.arguments = input.Rest();
+    values.Name = input.Field();
+    values.Path = input.Field();
+    values.PathIcon = input.Field();
+    values.Arguments = input.Rest();
 
-    for (const std::string* value : {&section.name, &section.path, &section.icon, &section.arguments}) {
+    for (const std::string* value : {&values.Name, &values.Path, &values.PathIcon, &values.Arguments}) {
         CheckQuoting(*value);
     }
     // A section name comes from a file name: on one line.
     if (!FitsOnOneLine(base)) return 0;
-    section.section = CheckUniqueName(base, taken);
-    if (FitsOnOneLine(section.name) && FitsOnOneLine(section.path) &&
-        FitsOnOneLine(section.icon) && FitsOnOneLine(section.arguments)) {
+    section.name = CheckUniqueName(base, taken);
+    if (FitsOnOneLine(values.Name) && FitsOnOneLine(values.Path) &&
+        FitsOnOneLine(values.PathIcon) && FitsOnOneLine(values.Arguments)) {
         CheckSection(section);
     }
     // This build keeps the keys in UTF-8; one of an odd number of bytes
     // would end in what the code page's rules take for a lead byte, which
     // a key in code page 936 never does.
     const char* key = config_key::kAll[size % config_key::kAll.size()];
-    if (FitsOnOneLine(section.path) && std::strlen(key) % 2 == 0) {
-        CheckSectionEdit(section.arguments, key, section.path);
+    if (FitsOnOneLine(values.Path) && std::strlen(key) % 2 == 0) {
+        CheckSectionEdit(values.Arguments, key, values.Path);
     }
     return 0;
 }

@@ -37,8 +37,11 @@ std::string WriteTexts()
     std::string out = DailyLogPath("D:\\Restore", "Restore.exe", now);
     out += ExtendedLine(ComposeTimeStamp(now), "D:\\Restore\\Restore.exe", "1.0.0.4", "3AB3F02717",
                         264, PrefixedMessage("tPath: E:\\Apps\\工具.exe cIco: ", {}, {}));
-    CapturedSection section{UniqueSectionName("[工具]", {"工具"}), NameForLinkFile("Foo 2.0.lnk"),
-                            "E:\\Apps\\tool.exe", "E:\\Apps\\tool.ico", " -x"};
+    ConfigSection section{UniqueSectionName("[工具]", {"工具"}), {}};
+    section.values.Name = NameForLinkFile("Foo 2.0.lnk");
+    section.values.Path = "E:\\Apps\\tool.exe";
+    section.values.PathIcon = "E:\\Apps\\tool.ico";
+    section.values.Arguments = " -x";
     out += SectionText(section);
     out += ComposeFaultReport(0, "分配 27 字节内存失败!\r\n0, 0", "D:\\Restore\\Restore.exe", "Win7",
                               61, true);

@@ -48,13 +48,17 @@ TEST(UniqueSectionName, CountsUpPastEveryTakenName)
     EXPECT_EQ(UniqueSectionName("\x81]x", {}), "\x81]x");
 }
 
-TEST(SectionText, LeavesEmptyKeysOut)
+TEST(SectionText, LeavesEmptyKeysOutAndWritesTheRestInReadingOrder)
 {
-    EXPECT_EQ(SectionText({"Tool", "Tool", "E:\\a.exe", "", " -x"}),
-              "[Tool]\r\n名称=Tool\r\n路径=E:\\a.exe\r\n参数=\" -x\"\r\n");
-    EXPECT_EQ(SectionText({"Tool", "Tool", "E:\\a.exe", "", "", "桌面,开始菜单", "便携软件\\图像"}),
-              "[Tool]\r\n名称=Tool\r\n路径=E:\\a.exe\r\n位置=桌面,开始菜单\r\n"
-              "开始菜单文件夹=便携软件\\图像\r\n");
+    ShortcutEntry plain;
+    plain.Name = "Tool";
+    plain.Path = "E:\\a.exe";
+    plain.Arguments = " -x";
+    EXPECT_EQ(SectionText({"Tool", plain}), "[Tool]\r\n名称=Tool\r\n路径=E:\\a.exe\r\n参数=\" -x\"\r\n");
+    const ShortcutEntry every{"n", "p", "pi", "a2", "a2i", "a3", "a3i", "-a", "桌面,启动", "f"};
+    EXPECT_EQ(SectionText({"s", every}),
+              "[s]\r\n名称=n\r\n路径=p\r\n路径图标=pi\r\n路径备用2=a2\r\n路径备用2图标=a2i\r\n"
+              "路径备用3=a3\r\n路径备用3图标=a3i\r\n参数=-a\r\n位置=桌面,启动\r\n开始菜单文件夹=f\r\n");
 }
 
 TEST(ParseArguments, CommandsOptionsAndMistakes)

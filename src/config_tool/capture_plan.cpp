@@ -1,0 +1,513 @@
+#include "config_tool/capture_plan.h"
+
+#include <utility>
+
+#include "base/text.h"
+#include "rules/candidate.h"
+#include "rules/config_keys.h"
+#include "rules/drive_paths.h"
+#include "shell/path_parts.h"
+
+namespace {
+
+constexpr std::size_t kNoSection = static_cast<std::size_t>(-1);
+
+std::string WithoutTrailingBackslash(std::string path)
+{
+    if (text::EndsWithCharacter(path, '\\')) path.pop_back();
+    return path;
+}
+
+bool SamePath(const std::string& a, const std::string& b)
+{
+    return text::EqualIgnoringAsciiCase(WithoutTrailingBackslash(a), WithoutTrailingBackslash(b));
+}
+
+std::string WithoutLnk(std::string fileName)
+{
+    if (text::EndsWithIgnoringAsciiCase(fileName, ".lnk")) fileName.resize(fileName.size() - 4);
+    return fileName;
+}
+
+bool Names(const std::vector<Place>& places, Place place)
+{
+    for (Place named : places) {
+        if (named == place) return true;
+    }
+    return false;
+}
+
+// The 位置 value of a set of places, in the order they are written.
+std::string PlacesValue(const std::vector<Place>& places)
+{
+    std::string value;
+    for (Place place : kPlaceOrder) {
+        for (Place named : places) {
+            if (named != place) continue;
+            if (!value.empty()) value += ",";
+            value += PlaceWord(place);
+        }
+    }
+    return value;
+}
+
+// One link as examined, with what only matching it to its twins needs.
+struct Examined {
+    LinkOutcome outcome;
+    ShortcutEntry entry;            // the section it would become, but for the header
+    int iconIndex = 0;
+    std::string workingDirectory;
+};
+
+// What a section makes on this machine now, as far as a link can show it:
+// the target it finds, or, when it finds none, the first candidate it names
+// (what it would make once that is there).
+struct Makes {
+    bool found = false;
+    std::string target;
+    std::string workdir;
+    std::string icon;
+    std::string arguments;
+};
+
+// What the link loses when Restore.exe makes it again.
+std::vector<CaptureWarning> LostOnRestore(const CaptureLink& link, const ShortcutEntry& entry)
+{
+    std::vector<CaptureWarning> warnings;
+    if (!entry.PathIcon.empty() && link.iconIndex != 0) {
+        warnings.push_back({CaptureWarningCode::IconIndex, entry.PathIcon, std::to_string(link.iconIndex)});
+    }
+    const std::string restored = ParentDirectoryOf(entry.Path);
+    if (!link.workingDirectory.empty() && !SamePath(link.workingDirectory, restored)) {
+        warnings.push_back({CaptureWarningCode::WorkingFolderLost, link.workingDirectory, restored});
+    }
+    return warnings;
+}
+
+// Twins: another place, the same name and everything the link holds. A
+// Start-menu twin in another folder than the one named already is none,
+// since the section names one folder.
+bool Takes(const Examined& group, const Examined& twin)
+{
+    const ShortcutEntry& a = group.entry;
+    const ShortcutEntry& b = twin.entry;
+    const Place place = twin.outcome.places[0];
+    if (Names(group.outcome.places, place)) return false;
+    const bool startMenuClash = place == Place::StartMenu &&
+                                !text::EqualIgnoringAsciiCase(a.StartMenuFolder, b.StartMenuFolder) &&
+                                !a.StartMenuFolder.empty();
+    return !startMenuClash && text::EqualIgnoringAsciiCase(a.Name, b.Name) && a.Path == b.Path &&
+           a.Arguments == b.Arguments && a.PathIcon == b.PathIcon && group.iconIndex == twin.iconIndex &&
+           SamePath(group.workingDirectory, twin.workingDirectory);
+}
+
+// Shortcuts of one name and the same target, arguments, working folder and
+// icon in several places become one section naming each place.
+std::vector<Examined> JoinTwins(std::vector<Examined> found)
+{
+    std::vector<Examined> joined;
+    for (Examined& link : found) {
+        Examined* group = nullptr;
+        if (link.outcome.Captured()) {
+            for (Examined& earlier : joined) {
+                if (earlier.outcome.Captured() && Takes(earlier, link)) group = &earlier;
+                if (group != nullptr) break;
+            }
+        }
+        if (group == nullptr) {
+            joined.push_back(std::move(link));
+            continue;
+        }
+        const Place place = link.outcome.places[0];
+        group->outcome.places.push_back(place);
+        if (place == Place::StartMenu) group->entry.StartMenuFolder = link.entry.StartMenuFolder;
+    }
+    return joined;
+}
+
+// The section made to give the link: its target (with its icon) becomes the
+// first candidate and its arguments the section's. The old candidates stay
+// as fallbacks after it, in their order, but for one that names the new
+// target again or names nothing; with three slots, the last that does not
+// fit goes (config.ini.bak keeps it). Each step is told in `changes`.
+ShortcutEntry WithLinkContent(ShortcutEntry entry, const ShortcutEntry& link,
+                              std::vector<SectionChange>& changes)
+{
+    std::vector<std::pair<std::string, std::string>> candidates = {{link.Path, link.PathIcon}};
+    for (const EntryCandidate& old : CandidatesOf(entry)) {
+        if (NamesNothingOnDrive(old.path)) continue;
+        if (text::EqualIgnoringAsciiCase(old.path, link.Path)) continue;
+        if (candidates.size() == config_key::kCandidates.size()) {
+            changes.push_back({ChangeKind::FallbackDropped, old.path, {}});
+            continue;
+        }
+        changes.push_back({ChangeKind::FallbackKept, old.path, config_key::kCandidates[candidates.size()]});
+        candidates.emplace_back(old.path, old.icon);
+    }
+    candidates.resize(config_key::kCandidates.size());
+    entry.Path = candidates[0].first;
+    entry.PathIcon = candidates[0].second;
+    entry.PathAlt2 = candidates[1].first;
+    entry.PathAlt2Icon = candidates[1].second;
+    entry.PathAlt3 = candidates[2].first;
+    entry.PathAlt3Icon = candidates[2].second;
+    entry.Arguments = link.Arguments;
+    return entry;
+}
+
+// The section made to name the places too where the link is found and no
+// section makes it; the places it names already stay (a link not found in
+// one of them may simply not have been made again yet).
+ShortcutEntry WithPlaces(ShortcutEntry entry, const std::vector<Place>& added,
+                         const std::string& startMenuFolder, std::vector<SectionChange>& changes)
+{
+    std::vector<Place> places = ParsePlaces(entry.Places).places;
+    for (Place place : added) {
+        if (!Names(places, place)) places.push_back(place);
+    }
+    const std::string value = PlacesValue(places);
+    if (value != PlacesValue(ParsePlaces(entry.Places).places)) {
+        changes.push_back({ChangeKind::Places, entry.Places, value});
+        entry.Places = value;
+    }
+    if (Names(added, Place::StartMenu) && entry.StartMenuFolder != startMenuFolder) {
+        changes.push_back({ChangeKind::StartMenuFolder, entry.StartMenuFolder, startMenuFolder});
+        entry.StartMenuFolder = startMenuFolder;
+    }
+    return entry;
+}
+
+// The plan as it is worked out: the sections (with which link each makes)
+// and the machine they are asked about.
+class Planner {
+public:
+    Planner(const CaptureMachine& machine, bool namePlaces) : machine_(machine), namePlaces_(namePlaces) {}
+
+    void Learn(const ConfigSection& section)
+    {
+        KnownSection known;
+        known.name = section.name;
+        known.read = section.values;
+        known.values = section.values;
+        sections_.push_back(std::move(known));
+        Relink(sections_.back());
+    }
+
+    Examined Examine(const CaptureLink& link) const;
+    void Settle(Examined& found);
+
+    std::vector<KnownSection> TakeSections() { return std::move(sections_); }
+
+private:
+    SkipReason ReasonToSkip(const CaptureLink& link, ShortcutEntry& entry, std::string& detail) const;
+    Makes WhatItMakes(const ShortcutEntry& entry, bool probe) const;
+    std::vector<SectionChange> ContentChanges(const ShortcutEntry& section, const ShortcutEntry& link) const;
+    bool BringUpToDate(Examined& found, std::size_t index, const std::vector<Place>& addPlaces);
+    std::size_t Maker(const std::string& linkPath) const;
+    void Add(Examined& found, const std::vector<Place>& wanted);
+
+    // The section's links as its values give them; it is looked at after
+    // every section whose links are older.
+    void Relink(KnownSection& section)
+    {
+        section.linkPaths = machine_.LinkPathsOf(section.values);
+        section.lookupOrder = nextLookup_++;
+    }
+
+    const CaptureMachine& machine_;
+    const bool namePlaces_;
+    std::vector<KnownSection> sections_;
+    std::size_t nextLookup_ = 0;
+};
+
+// Why a link cannot become a section, or None when it can; fills the
+// section's values from the link.
+SkipReason Planner::ReasonToSkip(const CaptureLink& link, ShortcutEntry& entry, std::string& detail) const
+{
+    if (!link.loaded) return SkipReason::Unreadable;
+    if (link.advertised) return SkipReason::Advertised;
+    if (link.shellItem) return SkipReason::ShellItem;
+    if (!link.textsFit) return SkipReason::TextsNotAnsi;
+    entry.Path = link.target;
+    entry.Arguments = link.arguments;
+    entry.PathIcon = link.iconPath;
+    entry.StartMenuFolder = link.folderBelow;
+    if (!IsDrivePath(entry.Path)) {
+        detail = entry.Path;
+        return SkipReason::NotDrivePath;
+    }
+    if (!FitsOnOneLine(entry.Arguments)) return SkipReason::ArgumentsBreakLine;
+    if (link.place == Place::StartMenu && StartMenuFolderOf(entry.StartMenuFolder) != entry.StartMenuFolder) {
+        detail = entry.StartMenuFolder;
+        return SkipReason::StartMenuFolderNotPlain;
+    }
+    entry.Name = NameForLinkFile(link.fileName);
+    entry.Places = PlaceWord(link.place);
+    const std::vector<std::string> planned = machine_.LinkPathsOf(entry);
+    if (planned.size() != 1 || !text::EqualIgnoringAsciiCase(planned[0], link.restoredPath)) {
+        return SkipReason::NoNameGivesIt;
+    }
+    return SkipReason::None;
+}
+
+// One shortcut as found, before it is matched with its twins in other places.
+Examined Planner::Examine(const CaptureLink& link) const
+{
+    Examined found;
+    LinkOutcome& outcome = found.outcome;
+    outcome.linkName = link.fileName;
+    if (!link.nameFits) {
+        outcome.skip = SkipReason::NameNotAnsi;
+        return found;
+    }
+    outcome.places = {link.place};
+    // Installed programs come back with their installers, Start-menu and
+    // logon entries included; only the desktop is taken whole.
+    if (link.place != Place::Desktop && link.installedProgram) {
+        outcome.installed = true;
+        return found;
+    }
+    outcome.skip = ReasonToSkip(link, found.entry, outcome.skipDetail);
+    if (outcome.skip != SkipReason::None) {
+        found.entry = {};
+        return found;
+    }
+    found.iconIndex = link.iconIndex;
+    found.workingDirectory = link.workingDirectory;
+    outcome.warnings = LostOnRestore(link, found.entry);
+    return found;
+}
+
+Makes Planner::WhatItMakes(const ShortcutEntry& entry, bool probe) const
+{
+    Makes makes;
+    makes.arguments = entry.Arguments;
+    if (probe) {
+        if (std::optional<MadeShortcut> made = machine_.FindMade(entry)) {
+            makes.found = true;
+            makes.target = std::move(made->target);
+            makes.workdir = std::move(made->workingDirectory);
+            makes.icon = std::move(made->icon);
+            return makes;
+        }
+    }
+    for (const EntryCandidate& candidate : CandidatesOf(entry)) {
+        if (NamesNothingOnDrive(candidate.path)) continue;
+        makes.target = candidate.path;
+        makes.workdir = ParentDirectoryOf(candidate.path);
+        makes.icon = candidate.icon;
+        break;
+    }
+    return makes;
+}
+
+// The fields in which what the section makes differs from the link, old → new;
+// none when it still matches. A link whose target is not on this machine is
+// held against the section's first candidate, since neither makes anything
+// here: the section that names it first is up to date.
+std::vector<SectionChange> Planner::ContentChanges(const ShortcutEntry& section,
+                                                   const ShortcutEntry& link) const
+{
+    const Makes now = WhatItMakes(link, true);
+    const Makes old = WhatItMakes(section, now.found);
+    std::vector<SectionChange> changes;
+    if (!SamePath(old.target, now.target) || old.found != now.found) {
+        const bool notHere = !old.found && !old.target.empty();
+        changes.push_back({notHere ? ChangeKind::TargetNotHere : ChangeKind::Target, old.target, now.target});
+    }
+    if (old.arguments != now.arguments) changes.push_back({ChangeKind::Arguments, old.arguments, now.arguments});
+    if (!SamePath(old.workdir, now.workdir)) changes.push_back({ChangeKind::WorkingFolder, old.workdir, now.workdir});
+    if (!SamePath(old.icon, now.icon)) changes.push_back({ChangeKind::Icon, old.icon, now.icon});
+    return changes;
+}
+
+// Holds the section against the link and, when it makes something else,
+// brings it up to date (with `addPlaces` too). A section that a link of this
+// capture was held against already is never changed by another: two links
+// of one name that differ cannot both be what it makes, and the first (the
+// desktop's) has it.
+// False when the places were not taken.
+bool Planner::BringUpToDate(Examined& found, std::size_t index, const std::vector<Place>& addPlaces)
+{
+    LinkOutcome& outcome = found.outcome;
+    const ShortcutEntry& old = sections_[index].values;
+    std::vector<SectionChange> changes = ContentChanges(old, found.entry);
+    const bool placesMissing = !addPlaces.empty();
+    if (changes.empty() && !placesMissing) {
+        sections_[index].compared = true;
+        return true;
+    }
+    if (sections_[index].compared) {
+        outcome.warnings.push_back({CaptureWarningCode::SectionTaken, sections_[index].name, outcome.linkName});
+        return false;
+    }
+    sections_[index].compared = true;
+    ShortcutEntry fresh = old;
+    if (!changes.empty()) fresh = WithLinkContent(fresh, found.entry, changes);
+    if (placesMissing) fresh = WithPlaces(fresh, addPlaces, found.entry.StartMenuFolder, changes);
+    // Sections of one name read the first one's values: all of them change.
+    const std::string name = sections_[index].name;
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        KnownSection& section = sections_[i];
+        if (!text::EqualIgnoringAsciiCase(section.name, name)) continue;
+        section.values = fresh;
+        section.rewritten = i == index;
+        section.compared = true;
+        Relink(section);
+    }
+    outcome.changes = std::move(changes);
+    return true;
+}
+
+std::size_t Planner::Maker(const std::string& linkPath) const
+{
+    std::size_t maker = kNoSection;
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        for (const std::string& path : sections_[i].linkPaths) {
+            if (!text::EqualIgnoringAsciiCase(path, linkPath)) continue;
+            if (maker == kNoSection || sections_[i].lookupOrder < sections_[maker].lookupOrder) maker = i;
+        }
+    }
+    return maker;
+}
+
+// The places config.ini makes already are left to the section that makes
+// them, which is brought up to date when it makes something else; with
+// places named, the first such section takes the link's other places too.
+// A link no section makes becomes a new section.
+void Planner::Settle(Examined& found)
+{
+    LinkOutcome& outcome = found.outcome;
+    std::vector<Place> wanted;
+    std::vector<std::size_t> makers;
+    for (Place place : kPlaceOrder) {
+        if (!Names(outcome.places, place)) continue;
+        ShortcutEntry alone = found.entry;
+        alone.Places = PlaceWord(place);
+        const std::vector<std::string> linkPaths = machine_.LinkPathsOf(alone);
+        const std::size_t maker = linkPaths.empty() ? kNoSection : Maker(linkPaths.front());
+        if (maker == kNoSection) {
+            wanted.push_back(place);
+            continue;
+        }
+        bool listed = false;
+        for (std::size_t index : makers) listed = listed || index == maker;
+        if (!listed) makers.push_back(maker);
+    }
+    const std::size_t linkWarnings = outcome.warnings.size();
+    if (!makers.empty()) {
+        outcome.alreadyIn = sections_[makers.front()].name;
+        std::vector<Place> addPlaces;
+        if (namePlaces_) addPlaces.swap(wanted);
+        for (std::size_t index : makers) {
+            const bool first = index == makers.front();
+            const bool took = BringUpToDate(found, index, first ? addPlaces : std::vector<Place>());
+            if (first && !took) wanted = addPlaces;
+        }
+    }
+    if (!wanted.empty()) {
+        Add(found, wanted);
+        return;
+    }
+    // What the link loses on restore is told where a section is written.
+    if (outcome.changes.empty()) {
+        outcome.warnings.erase(outcome.warnings.begin(),
+                               outcome.warnings.begin() + static_cast<std::ptrdiff_t>(linkWarnings));
+    }
+}
+
+// A new section that makes the link in the places no section makes it.
+void Planner::Add(Examined& found, const std::vector<Place>& wanted)
+{
+    LinkOutcome& outcome = found.outcome;
+    ShortcutEntry& entry = found.entry;
+    outcome.places = wanted;
+    entry.Places = namePlaces_ ? PlacesValue(wanted) : std::string();
+    if (!Names(wanted, Place::StartMenu)) entry.StartMenuFolder.clear();
+    std::vector<std::string> taken;
+    for (const KnownSection& section : sections_) taken.push_back(section.name);
+    KnownSection added;
+    added.name = UniqueSectionName(WithoutLnk(outcome.linkName), taken);
+    added.values = entry;
+    added.added = true;
+    added.compared = true;
+    outcome.added = ConfigSection{added.name, entry};
+    sections_.push_back(std::move(added));
+    Relink(sections_.back());
+}
+
+}  // namespace
+
+CapturePlan PlanCapture(const FoundLinks& found, const std::vector<ConfigSection>& fileSections,
+                        const CaptureMachine& machine, bool namePlaces)
+{
+    Planner planner(machine, namePlaces);
+    for (const ConfigSection& section : fileSections) planner.Learn(section);
+    std::vector<Examined> examined;
+    for (const CaptureLink& link : found.links) examined.push_back(planner.Examine(link));
+    std::vector<Examined> joined = JoinTwins(std::move(examined));
+    CapturePlan plan;
+    for (Examined& link : joined) {
+        if (link.outcome.Captured()) planner.Settle(link);
+        plan.outcomes.push_back(std::move(link.outcome));
+    }
+    plan.sections = planner.TakeSections();
+    plan.internetShortcuts = found.internetShortcuts;
+    plan.allUsersUnread = found.allUsersUnread;
+    return plan;
+}
+
+CaptureTally TallyOf(const CapturePlan& plan)
+{
+    CaptureTally tally;
+    for (const LinkOutcome& outcome : plan.outcomes) {
+        if (outcome.added) ++tally.added;
+        if (!outcome.changes.empty()) ++tally.updated;
+        if (!outcome.alreadyIn.empty() && outcome.changes.empty()) ++tally.already;
+        if (outcome.skip != SkipReason::None) ++tally.skipped;
+        if (outcome.installed) ++tally.installed;
+        tally.warnings += static_cast<int>(outcome.warnings.size());
+    }
+    return tally;
+}
+
+bool ChangesConfig(const CaptureTally& tally) { return tally.added > 0 || tally.updated > 0; }
+
+bool NeedsAttention(const CapturePlan& plan, const CaptureTally& tally)
+{
+    return tally.skipped > 0 || plan.internetShortcuts > 0 || tally.warnings > 0;
+}
+
+std::vector<SectionEdit> EditsOf(const CapturePlan& plan)
+{
+    std::vector<SectionEdit> edits;
+    for (const KnownSection& section : plan.sections) {
+        if (section.rewritten) edits.push_back({SectionEditKind::Change, {section.name, section.values}, section.read});
+    }
+    for (const LinkOutcome& outcome : plan.outcomes) {
+        if (outcome.added) edits.push_back({SectionEditKind::Add, *outcome.added, {}});
+    }
+    return edits;
+}
+
+bool ReadsBackAsPlanned(const CapturePlan& plan, const std::vector<ConfigSection>& back,
+                        const CaptureMachine& machine)
+{
+    if (back.size() != plan.sections.size()) return false;
+    std::vector<std::string> backLinks;
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        if (back[i].name != plan.sections[i].name || back[i].values != plan.sections[i].values) return false;
+        for (std::string& path : machine.LinkPathsOf(back[i].values)) backLinks.push_back(std::move(path));
+    }
+    for (const LinkOutcome& outcome : plan.outcomes) {
+        if (!outcome.added) continue;
+        for (const std::string& linkPath : machine.LinkPathsOf(outcome.added->values)) {
+            int makers = 0;
+            for (const std::string& path : backLinks) {
+                if (text::EqualIgnoringAsciiCase(path, linkPath)) ++makers;
+            }
+            if (makers != 1) return false;
+        }
+    }
+    return true;
+}

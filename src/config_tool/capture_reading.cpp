@@ -1,0 +1,103 @@
+#include "config_tool/capture_reading.h"
+
+#include <windows.h>
+
+#include "base/com_text.h"
+#include "base/routine_ids.h"
+#include "base/text_array.h"
+#include "config_tool/desktop_links.h"
+#include "rules/candidate.h"
+#include "rules/config_reading.h"
+#include "rules/section_plan.h"
+
+namespace {
+
+// The text in the ANSI code page, the one the profile routines hand the
+// program; false when a character has no place there (`ansi` then holds the
+// code page's stand-ins).
+bool ToAnsi(const std::wstring& wide, std::string& ansi)
+{
+    ansi.clear();
+    if (wide.empty()) return true;
+    const int size = static_cast<int>(wide.size());
+    const int bytes = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return false;
+    ansi.assign(bytes, '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, ansi.data(), bytes, nullptr, nullptr);
+    const int units = ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, nullptr, 0);
+    std::wstring back(units, L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, back.data(), units);
+    return back == wide;
+}
+
+CaptureLink CaptureLinkOf(const DesktopLink& link)
+{
+    CaptureLink found;
+    found.place = link.place;
+    found.nameFits = ToAnsi(link.fileName, found.fileName);
+    // Told as it is: the name has no ANSI form to tell.
+    if (!found.nameFits) found.fileName = WideToText(link.fileName.c_str(), CP_UTF8);
+    found.loaded = link.loaded;
+    found.advertised = link.advertised;
+    found.shellItem = link.target.empty();
+    found.textsFit = ToAnsi(link.target, found.target) && ToAnsi(link.arguments, found.arguments) &&
+                     ToAnsi(link.iconPath, found.iconPath) && ToAnsi(link.folderBelow, found.folderBelow);
+    found.iconIndex = link.iconIndex;
+    ToAnsi(link.workingDirectory, found.workingDirectory);
+    found.installedProgram = link.place != Place::Desktop && IsInstalledProgramPath(link.target);
+    ToAnsi(link.place == Place::Desktop ? UserDesktopFolder() + link.fileName : link.path, found.restoredPath);
+    return found;
+}
+
+// A section's plan only for its link paths: no drive is looked at.
+CandidateFinding NothingProbed(const std::string&, const std::string&) { return {}; }
+
+bool IsUtf8(ConfigEncoding encoding)
+{
+    return encoding == ConfigEncoding::Utf8 || encoding == ConfigEncoding::Utf8Bom;
+}
+
+}  // namespace
+
+FoundLinks ReadCaptureLinks(bool publicDesktop, bool startMenu)
+{
+    std::vector<DesktopLink> links = ReadDesktopLinks(publicDesktop);
+    if (startMenu) {
+        for (DesktopLink& link : ReadStartMenuLinks()) links.push_back(std::move(link));
+    }
+    FoundLinks found;
+    for (const DesktopLink& link : links) found.links.push_back(CaptureLinkOf(link));
+    found.internetShortcuts = CountInternetShortcuts(publicDesktop, startMenu);
+    if (!publicDesktop) found.allUsersUnread = CountAllUsersDesktopShortcuts();
+    return found;
+}
+
+std::optional<std::vector<ConfigSection>> ReadConfigSections(const std::string& path, ConfigEncoding encoding)
+{
+    const ConfigFile config(path);
+    if (IsUtf8(encoding) && !config.ReadsCopy()) return std::nullopt;
+    const TextArray names = ReadSectionNames(config.ReadPath());
+    std::vector<ConfigSection> sections;
+    for (int i = 1; i <= names.Count(); ++i) {
+        const std::string& name = names.At(i, kRoutineCaptureDesktop);
+        sections.push_back({name, ReadShortcutEntry(config.ReadPath(), name)});
+    }
+    return sections;
+}
+
+std::vector<std::string> ShellCaptureMachine::LinkPathsOf(const ShortcutEntry& entry) const
+{
+    std::vector<std::string> paths;
+    for (const PlacePlan& place : PlanSection(entry, NothingProbed, PlanUse::Report).places) {
+        if (!place.linkPath.empty()) paths.push_back(place.linkPath);
+    }
+    return paths;
+}
+
+std::optional<MadeShortcut> ShellCaptureMachine::FindMade(const ShortcutEntry& entry) const
+{
+    const CandidateProbe look = FindCandidate;
+    const SectionPlan plan = PlanSection(entry, look, PlanUse::Write);
+    if (plan.Found() == nullptr) return std::nullopt;
+    return MadeShortcut{plan.shortcut.targetPath, plan.shortcut.workingDirectory, plan.shortcut.iconLocation};
+}
