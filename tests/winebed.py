@@ -6,11 +6,12 @@ Wine's own fonts only, no crash debugger, no z: drive and real folders in place 
 from the user's shell folders to $HOME, so a program under test sees only the
 drives a test maps and writes nothing outside the prefix.
 
-    python3 tests/winebed.py ensure PREFIX
+    python3 tests/winebed.py ensure PREFIX [TEMPLATE]
     python3 tests/winebed.py run PREFIX EXE [ARGS...]
 
-`run` maps the exe's folder to a drive letter, runs the exe from there and
-exits with its exit status; CTest uses it as the cross-compiling emulator.
+`ensure` with a TEMPLATE makes the prefix as a copy of that one. `run`
+maps the exe's folder to a drive letter, runs the exe from there and exits
+with its exit status; CTest uses it as the cross-compiling emulator.
 """
 import contextlib
 import fcntl
@@ -163,19 +164,34 @@ class Prefix:
 
     # --- creation ---------------------------------------------------------
 
-    def ensure(self):
+    def ensure(self, template=None):
+        """Makes the prefix unless it is ready for this Wine and setup.
+        With `template` (another prefix's path) it is made as a copy of
+        that one, itself made first if need be: a copy takes seconds where
+        Wine's setup takes half a minute of both cores."""
         with self.lock():
             marker = self.path / MARKER
             version = f"{wine_version()}\nsetup {SETUP}\n"
             if marker.is_file() and marker.read_text() == version:
                 return self
             if self.path.exists():
-                self._tool("wineserver", "-k", check=False)
-                self._tool("wineserver", "-w", check=False)
+                self.stop_server()
                 shutil.rmtree(self.path)
-            self._create()
+            if template is None:
+                self._create()
+            else:
+                Prefix(template).ensure()._copy_to(self.path)
             marker.write_text(version)
         return self
+
+    def _copy_to(self, path):
+        """Copies the whole prefix to `path`, its registry as written at
+        the last server's end. Its own server is stopped first, so that what
+        it holds in memory reaches the disk: nothing else may be running
+        in it then."""
+        with self.lock():
+            self.stop_server()
+            shutil.copytree(self.path, path, symlinks=True)
 
     def _locale_dir(self):
         return self.path / "locale"
@@ -503,8 +519,8 @@ def cli_run(prefix, exe, args):
 
 
 def main(argv):
-    if len(argv) >= 2 and argv[0] == "ensure":
-        Prefix(argv[1]).ensure()
+    if len(argv) in (2, 3) and argv[0] == "ensure":
+        Prefix(argv[1]).ensure(*argv[2:])
         return 0
     if len(argv) >= 3 and argv[0] == "run":
         return cli_run(Prefix(argv[1]).ensure(), argv[2], argv[3:])

@@ -351,17 +351,26 @@ def capture_sweep(bed):
     return Sweep(bed, exe, ["capture"], folder, reset, check)
 
 
+# Each pass is cut into this many test items, every one taking each
+# CHUNKS-th point, so that parallel workers share a pass between them.
+CHUNKS = 6
+
+
+@pytest.mark.parametrize("chunk", range(CHUNKS), ids=lambda c: f"part{c + 1}of{CHUNKS}")
 @pytest.mark.parametrize("kind", ["fail", "fault"])
 @pytest.mark.parametrize("scene", ["restore_sweep", "capture_sweep"])
-def test_every_point_leaves_the_users_files_whole(request, scene, kind):
+def test_every_point_leaves_the_users_files_whole(request, scene, kind, chunk):
     sweep = request.getfixturevalue(scene)
     calls = sweep.count().calls
     # A failed allocation is already a run-time fault raised at that point,
     # so the fault pass skips them.
     points = [(k, name) for k, name in enumerate(calls, 1)
               if kind == "fail" or name != "malloc"]
-    problems = sweep.every_point(kind, points)
-    assert not problems, f"{len(problems)} of {len(points)} points:\n" + "\n".join(problems[:60])
+    # Fewer points than parts would leave a part with nothing to try.
+    assert len(points) >= CHUNKS, f"only {len(points)} points: {calls}"
+    mine = points[chunk::CHUNKS]
+    problems = sweep.every_point(kind, mine)
+    assert not problems, f"{len(problems)} of {len(mine)} points:\n" + "\n".join(problems[:60])
 
 
 def test_a_read_of_config_ini_that_fails_part_way_leaves_it_whole(bed):
