@@ -15,6 +15,7 @@ with its exit status; CTest uses it as the cross-compiling emulator.
 """
 import contextlib
 import fcntl
+import hashlib
 import json
 import os
 import pwd
@@ -74,14 +75,25 @@ def wine_version():
 RECORDED_PROGRAMS = ("RestoreConfig.exe", "run_probe.exe")
 
 
+def report_file_name(test):
+    """The test's id made a file name. Where that loses what tells two
+    tests apart (parameters "a?b" and "a*b", or Chinese ones, or a cut),
+    a few digits of the id's hash follow: parallel workers append to the
+    files in any order, so each test needs one of its own."""
+    name = re.sub(r"[^A-Za-z0-9_.-]+", "_", test)
+    parameters = test.partition("[")[2].removesuffix("]")
+    if len(name) > 180 or re.search(r"[^A-Za-z0-9_.-]", parameters):
+        name = name[:180] + "-" + hashlib.sha1(test.encode("utf-8")).hexdigest()[:8]
+    return name + ".txt"
+
+
 def record_report(done):
     folder = os.environ.get("RESTORE_RECORD_REPORTS")
     if not folder or not str(done.args[1]).endswith(RECORDED_PROGRAMS):
         return
     test = os.environ.get("PYTEST_CURRENT_TEST", "outside-a-test").split(" ")[0]
-    name = re.sub(r"[^A-Za-z0-9_.-]+", "_", test)[:180] + ".txt"
     Path(folder).mkdir(parents=True, exist_ok=True)
-    with open(Path(folder) / name, "ab") as f:
+    with open(Path(folder) / report_file_name(test), "ab") as f:
         f.write(b"=== " + " ".join(map(str, done.args[1:])).encode("utf-8", "replace")
                 + b"\n--- exit %d\n--- stdout\n" % done.returncode)
         f.write(done.stdout + b"\n--- stderr\n" + done.stderr + b"\n")

@@ -24,6 +24,16 @@ PREFIX_DIR = Path(os.environ.get("RESTORE_WINEPREFIX",
 WORKER = os.environ.get("PYTEST_XDIST_WORKER")
 
 
+def pytest_configure(config):
+    config.addinivalue_line("markers", "lengthy: runs for a minute or more, so it is started first")
+
+
+def pytest_collection_modifyitems(items):
+    # Parallel workers take the tests in this order: a lengthy one taken
+    # last would keep one worker busy long after the others ran out.
+    items.sort(key=lambda item: item.get_closest_marker("lengthy") is None)
+
+
 class Bed:
     """The session's prefix, fresh for one test. Everything Prefix has
     (run, start, desktop_dir, set_version, win_path, ...) is reachable here;

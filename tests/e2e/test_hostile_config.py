@@ -29,6 +29,7 @@ def section(name, **keys):
     return gbk(f"[{name}]\r\n" + "".join(f"{k}={v}\r\n" for k, v in keys.items()))
 
 
+@pytest.mark.lengthy
 def test_five_thousand_sections_are_all_read(scene):
     # Most sections name only a drive, which is skipped without asking any
     # drive, so the run mostly reads; every 500th one is served.

@@ -356,6 +356,7 @@ def capture_sweep(bed):
 CHUNKS = 6
 
 
+@pytest.mark.lengthy
 @pytest.mark.parametrize("chunk", range(CHUNKS), ids=lambda c: f"part{c + 1}of{CHUNKS}")
 @pytest.mark.parametrize("kind", ["fail", "fault"])
 @pytest.mark.parametrize("scene", ["restore_sweep", "capture_sweep"])
