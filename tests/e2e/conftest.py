@@ -25,7 +25,7 @@ WORKER = os.environ.get("PYTEST_XDIST_WORKER")
 
 
 def pytest_configure(config):
-    config.addinivalue_line("markers", "lengthy: runs for a minute or more, so it is started first")
+    config.addinivalue_line("markers", "lengthy: among the longest tests, so it is started first")
 
 
 def pytest_collection_modifyitems(items):

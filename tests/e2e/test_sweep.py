@@ -351,16 +351,16 @@ def capture_sweep(bed):
     return Sweep(bed, exe, ["capture"], folder, reset, check)
 
 
-# Each pass is cut into this many test items, every one taking each
-# CHUNKS-th point, so that parallel workers share a pass between them.
-CHUNKS = 6
+# Each pass is cut into PARTS test items, part i taking every PARTS-th point
+# from the i-th on, so that parallel workers share a pass between them.
+PARTS = 6
 
 
 @pytest.mark.lengthy
-@pytest.mark.parametrize("chunk", range(CHUNKS), ids=lambda c: f"part{c + 1}of{CHUNKS}")
+@pytest.mark.parametrize("part", range(PARTS), ids=lambda part: f"part{part + 1}of{PARTS}")
 @pytest.mark.parametrize("kind", ["fail", "fault"])
 @pytest.mark.parametrize("scene", ["restore_sweep", "capture_sweep"])
-def test_every_point_leaves_the_users_files_whole(request, scene, kind, chunk):
+def test_every_point_leaves_the_users_files_whole(request, scene, kind, part):
     sweep = request.getfixturevalue(scene)
     calls = sweep.count().calls
     # A failed allocation is already a run-time fault raised at that point,
@@ -368,8 +368,8 @@ def test_every_point_leaves_the_users_files_whole(request, scene, kind, chunk):
     points = [(k, name) for k, name in enumerate(calls, 1)
               if kind == "fail" or name != "malloc"]
     # Fewer points than parts would leave a part with nothing to try.
-    assert len(points) >= CHUNKS, f"only {len(points)} points: {calls}"
-    mine = points[chunk::CHUNKS]
+    assert len(points) >= PARTS, f"only {len(points)} points: {calls}"
+    mine = points[part::PARTS]
     problems = sweep.every_point(kind, mine)
     assert not problems, f"{len(problems)} of {len(mine)} points:\n" + "\n".join(problems[:60])
 
