@@ -8,6 +8,7 @@ the new sections (the stale section as it was or brought up to date), the
 backup config.ini.bak is the old bytes whole or absent, no temporary file stays, and the program's answer (exit
 code, box, error report) agrees with what is on disk."""
 import re
+import time
 from dataclasses import dataclass, field
 
 import pytest
@@ -97,6 +98,18 @@ class Sweep:
                 found = self.check(run, record, (k, name))
             problems += [f"{kind} at call {k} ({name}): {p}" for p in found]
         return problems
+
+
+def once_deletes_are_done(listing, seconds=5):
+    """listing() once the files the program deleted are gone. A file it
+    deleted while it still held it open (shared for deleting, so that a
+    fault can take it away) goes when Wine's server closes the program's
+    handles, which may come a moment after the program is seen to end; a
+    file left behind stays, and is listed after `seconds`."""
+    deadline = time.monotonic() + seconds
+    while (listed := listing()) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return listed
 
 
 def whole_daily_log(before, data):
@@ -333,12 +346,18 @@ def capture_sweep(bed):
         problems = answer_problems(run, record, point, now)
         if point is None and record.boxes:
             problems.append(f"boxes {record.boxes}")
-        left = sorted(p.name for p in folder.iterdir() if p.name not in own_files)
-        copies = sorted(p.name for p in temp.iterdir() if p.name.startswith("Restore-config-"))
+        def copies_now():
+            return sorted(p.name for p in temp.iterdir() if p.name.startswith("Restore-config-"))
+
+        left = once_deletes_are_done(
+            lambda: sorted(p.name for p in folder.iterdir() if p.name not in own_files))
         # The copy a UTF-8 config.ini is read through stays in the temporary
         # folder when its own delete fails.
         if point is None or point[1] != "DeleteFileW":
+            copies = once_deletes_are_done(copies_now)
             left += copies
+        else:
+            copies = copies_now()
         for name in copies:
             (temp / name).unlink()
         if left:
