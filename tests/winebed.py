@@ -75,11 +75,14 @@ def wine_version():
 RECORDED_PROGRAMS = ("RestoreConfig.exe", "run_probe.exe")
 
 
-def report_file_name(test):
-    """The test's id made a file name. Where that loses what tells two
-    tests apart (parameters "a?b" and "a*b", or Chinese ones, or a cut),
-    a few digits of the id's hash follow: parallel workers append to the
-    files in any order, so each test needs one of its own."""
+def report_file_name(current):
+    """The file name for the test pytest names in PYTEST_CURRENT_TEST
+    (`current`: "<id> (<phase>)", the id may hold blanks): the id made a
+    file name. Where that loses what tells two tests apart (parameters
+    "a?b" and "a*b", blanks, Chinese ones, or a cut), a few digits of the
+    id's hash follow: parallel workers append to the files in any order, so
+    each test needs one of its own."""
+    test = current.rsplit(" (", 1)[0]
     name = re.sub(r"[^A-Za-z0-9_.-]+", "_", test)
     parameters = test.partition("[")[2].removesuffix("]")
     if len(name) > 180 or re.search(r"[^A-Za-z0-9_.-]", parameters):
@@ -91,7 +94,7 @@ def record_report(done):
     folder = os.environ.get("RESTORE_RECORD_REPORTS")
     if not folder or not str(done.args[1]).endswith(RECORDED_PROGRAMS):
         return
-    test = os.environ.get("PYTEST_CURRENT_TEST", "outside-a-test").split(" ")[0]
+    test = os.environ.get("PYTEST_CURRENT_TEST", "outside-a-test")
     Path(folder).mkdir(parents=True, exist_ok=True)
     with open(Path(folder) / report_file_name(test), "ab") as f:
         f.write(b"=== " + " ".join(map(str, done.args[1:])).encode("utf-8", "replace")
