@@ -6,14 +6,16 @@ Wine's own fonts only, no crash debugger, no z: drive and real folders in place 
 from the user's shell folders to $HOME, so a program under test sees only the
 drives a test maps and writes nothing outside the prefix.
 
-    python3 tests/winebed.py ensure PREFIX
+    python3 tests/winebed.py ensure PREFIX [TEMPLATE]
     python3 tests/winebed.py run PREFIX EXE [ARGS...]
 
-`run` maps the exe's folder to a drive letter, runs the exe from there and
-exits with its exit status; CTest uses it as the cross-compiling emulator.
+`ensure` with a TEMPLATE makes the prefix as a copy of that one. `run`
+maps the exe's folder to a drive letter, runs the exe from there and exits
+with its exit status; CTest uses it as the cross-compiling emulator.
 """
 import contextlib
 import fcntl
+import hashlib
 import json
 import os
 import pwd
@@ -73,14 +75,28 @@ def wine_version():
 RECORDED_PROGRAMS = ("RestoreConfig.exe", "run_probe.exe")
 
 
+def report_file_name(current):
+    """The file name for the test pytest names in PYTEST_CURRENT_TEST
+    (`current`: "<id> (<phase>)", the id may hold blanks): the id made a
+    file name. Where that loses what tells two tests apart (parameters
+    "a?b" and "a*b", blanks, Chinese ones, or a cut), a few digits of the
+    id's hash follow: parallel workers append to the files in any order, so
+    each test needs one of its own."""
+    test = current.rsplit(" (", 1)[0]
+    name = re.sub(r"[^A-Za-z0-9_.-]+", "_", test)
+    parameters = test.partition("[")[2].removesuffix("]")
+    if len(name) > 180 or re.search(r"[^A-Za-z0-9_.-]", parameters):
+        name = name[:180] + "-" + hashlib.sha1(test.encode("utf-8")).hexdigest()[:8]
+    return name + ".txt"
+
+
 def record_report(done):
     folder = os.environ.get("RESTORE_RECORD_REPORTS")
     if not folder or not str(done.args[1]).endswith(RECORDED_PROGRAMS):
         return
-    test = os.environ.get("PYTEST_CURRENT_TEST", "outside-a-test").split(" ")[0]
-    name = re.sub(r"[^A-Za-z0-9_.-]+", "_", test)[:180] + ".txt"
+    test = os.environ.get("PYTEST_CURRENT_TEST", "outside-a-test")
     Path(folder).mkdir(parents=True, exist_ok=True)
-    with open(Path(folder) / name, "ab") as f:
+    with open(Path(folder) / report_file_name(test), "ab") as f:
         f.write(b"=== " + " ".join(map(str, done.args[1:])).encode("utf-8", "replace")
                 + b"\n--- exit %d\n--- stdout\n" % done.returncode)
         f.write(done.stdout + b"\n--- stderr\n" + done.stderr + b"\n")
@@ -163,19 +179,34 @@ class Prefix:
 
     # --- creation ---------------------------------------------------------
 
-    def ensure(self):
+    def ensure(self, template=None):
+        """Makes the prefix unless it is ready for this Wine and setup.
+        With `template` (another prefix's path) it is made as a copy of
+        that one, itself made first if need be: a copy takes seconds where
+        Wine's setup takes half a minute of both cores."""
         with self.lock():
             marker = self.path / MARKER
             version = f"{wine_version()}\nsetup {SETUP}\n"
             if marker.is_file() and marker.read_text() == version:
                 return self
             if self.path.exists():
-                self._tool("wineserver", "-k", check=False)
-                self._tool("wineserver", "-w", check=False)
+                self.stop_server()
                 shutil.rmtree(self.path)
-            self._create()
+            if template is None:
+                self._create()
+            else:
+                Prefix(template).ensure()._copy_to(self.path)
             marker.write_text(version)
         return self
+
+    def _copy_to(self, path):
+        """Copies the whole prefix to `path`, its registry as written at
+        the last server's end. Its own server is stopped first, so that what
+        it holds in memory reaches the disk: nothing else may be running
+        in it then."""
+        with self.lock():
+            self.stop_server()
+            shutil.copytree(self.path, path, symlinks=True)
 
     def _locale_dir(self):
         return self.path / "locale"
@@ -503,8 +534,8 @@ def cli_run(prefix, exe, args):
 
 
 def main(argv):
-    if len(argv) >= 2 and argv[0] == "ensure":
-        Prefix(argv[1]).ensure()
+    if len(argv) in (2, 3) and argv[0] == "ensure":
+        Prefix(argv[1]).ensure(*argv[2:])
         return 0
     if len(argv) >= 3 and argv[0] == "run":
         return cli_run(Prefix(argv[1]).ensure(), argv[2], argv[3:])

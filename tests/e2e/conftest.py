@@ -1,8 +1,9 @@
 """Fixtures for the end-to-end tests, which run the Windows build under Wine.
 
 `prefix` is one Wine prefix for the whole session (made on first use, its
-server kept up); `bed` resets it before each test and maps drive letters to
-folders under the test's tmp_path.
+server kept up), one per worker when the tests run in parallel; `bed`
+resets it before each test and maps drive letters to folders under the
+test's tmp_path.
 """
 import os
 import sys
@@ -17,6 +18,20 @@ import winebed  # noqa: E402
 BUILD_DIR = Path(os.environ.get("RESTORE_BUILD_DIR", REPO / "build" / "win32"))
 PREFIX_DIR = Path(os.environ.get("RESTORE_WINEPREFIX",
                                  REPO / "build" / "win32" / "wineprefix"))
+# Under pytest-xdist (-n N) each worker (gw0, gw1...) has a prefix and a
+# server of its own, copied from PREFIX_DIR: tests change the prefix's
+# drives, desktop, registry and system files, so no two may share one.
+WORKER = os.environ.get("PYTEST_XDIST_WORKER")
+
+
+def pytest_configure(config):
+    config.addinivalue_line("markers", "lengthy: among the longest tests, so it is started first")
+
+
+def pytest_collection_modifyitems(items):
+    # Parallel workers take the tests in this order: a lengthy one taken
+    # last would keep one worker busy long after the others ran out.
+    items.sort(key=lambda item: item.get_closest_marker("lengthy") is None)
 
 
 class Bed:
@@ -62,7 +77,11 @@ class Bed:
 
 @pytest.fixture(scope="session")
 def prefix():
-    p = winebed.Prefix(PREFIX_DIR).ensure()
+    if WORKER:
+        p = winebed.Prefix(PREFIX_DIR.with_name(f"{PREFIX_DIR.name}-{WORKER}"))
+        p.ensure(template=PREFIX_DIR)
+    else:
+        p = winebed.Prefix(PREFIX_DIR).ensure()
     p.stop_server()     # one left by scripts/wine-run would time out mid-run
     p.keep_server()
     yield p

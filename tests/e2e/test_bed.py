@@ -1,10 +1,13 @@
 """The Wine bed itself: what a program started in it sees, and that each
 test starts from the same clean state."""
 import os
+import re
 import subprocess
 from pathlib import Path
 
 import pytest
+
+import winebed
 
 REPO = Path(__file__).resolve().parents[2]
 
@@ -187,3 +190,17 @@ def test_user_settings_last_for_their_block_or_until_the_next_reset(bed):
     assert not present()
     block.__exit__(None, None, None)    # finds nothing left to undo
     assert not present()
+
+
+def test_each_test_records_its_reports_in_a_file_of_its_own():
+    tests = ["tests/e2e/test_a.py::test_name[a?b-None]", "tests/e2e/test_a.py::test_name[a*b-None]",
+             "tests/e2e/test_a.py::test_name[记事本]", "tests/e2e/test_a.py::test_name[笔记本]",
+             "tests/e2e/test_a.py::test_name[icon dropped-gbk-]",
+             "tests/e2e/test_a.py::test_name[icon dropped-utf-8-]",
+             "tests/e2e/test_a.py::test_" + "x" * 200 + "1", "tests/e2e/test_a.py::test_" + "x" * 200 + "2",
+             "tests/e2e/test_a.py::test_name[icon-gbk]", "tests/e2e/test_a.py::test_name"]
+    names = [winebed.report_file_name(f"{test} (call)") for test in tests]
+    assert len(set(names)) == len(tests), names
+    assert all(re.fullmatch(r"[A-Za-z0-9_.-]{1,200}\.txt", name) for name in names), names
+    # A plain id keeps the name it always had, so recordings stay comparable.
+    assert names[-2:] == ["tests_e2e_test_a.py_test_name_icon-gbk_.txt", "tests_e2e_test_a.py_test_name.txt"]

@@ -29,6 +29,7 @@ def section(name, **keys):
     return gbk(f"[{name}]\r\n" + "".join(f"{k}={v}\r\n" for k, v in keys.items()))
 
 
+@pytest.mark.lengthy
 def test_five_thousand_sections_are_all_read(scene):
     # Most sections name only a drive, which is skipped without asking any
     # drive, so the run mostly reads; every 500th one is served.
@@ -38,7 +39,10 @@ def test_five_thousand_sections_are_all_read(scene):
         for i in range(5000))
     (scene.folder / "config.ini").write_bytes(body)
 
-    run = scene.run_sealed(timeout=60)
+    # Only a guard against a run that never ends: the check and the program
+    # each read all 5000, which took over a minute on cores shared with
+    # parallel workers and a heavy load.
+    run = scene.run_sealed(timeout=240)
 
     expected = [i for i in range(5000) if i % 500 == 499]
     assert [c.link.rsplit("\\", 1)[1] for c in run.shortcuts] == \

@@ -9,6 +9,8 @@ import shutil
 import subprocess
 import time
 
+import pytest
+
 from conftest import REPO
 
 
@@ -46,6 +48,7 @@ def differences(a, b, shown=8):
     return f"lengths {len(a)} and {len(b)}, first differences at {[hex(i) for i in offsets]}"
 
 
+@pytest.mark.lengthy
 def test_two_builds_in_two_folders_give_the_same_programs(tmp_path):
     first_tree = tmp_path / "one" / "src"
     second_tree = tmp_path / "second-build" / "somewhere" / "deeper" / "src"

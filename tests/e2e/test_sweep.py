@@ -8,6 +8,7 @@ the new sections (the stale section as it was or brought up to date), the
 backup config.ini.bak is the old bytes whole or absent, no temporary file stays, and the program's answer (exit
 code, box, error report) agrees with what is on disk."""
 import re
+import time
 from dataclasses import dataclass, field
 
 import pytest
@@ -97,6 +98,18 @@ class Sweep:
                 found = self.check(run, record, (k, name))
             problems += [f"{kind} at call {k} ({name}): {p}" for p in found]
         return problems
+
+
+def once_deletes_are_done(listing, seconds=5):
+    """listing() once the files the program deleted are gone. A file it
+    deleted while it still held it open (shared for deleting, so that a
+    fault can take it away) goes when Wine's server closes the program's
+    handles, which may come a moment after the program is seen to end; a
+    file left behind stays, and is listed after `seconds`."""
+    deadline = time.monotonic() + seconds
+    while (listed := listing()) and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return listed
 
 
 def whole_daily_log(before, data):
@@ -333,12 +346,18 @@ def capture_sweep(bed):
         problems = answer_problems(run, record, point, now)
         if point is None and record.boxes:
             problems.append(f"boxes {record.boxes}")
-        left = sorted(p.name for p in folder.iterdir() if p.name not in own_files)
-        copies = sorted(p.name for p in temp.iterdir() if p.name.startswith("Restore-config-"))
+        def copies_now():
+            return sorted(p.name for p in temp.iterdir() if p.name.startswith("Restore-config-"))
+
+        left = once_deletes_are_done(
+            lambda: sorted(p.name for p in folder.iterdir() if p.name not in own_files))
         # The copy a UTF-8 config.ini is read through stays in the temporary
         # folder when its own delete fails.
         if point is None or point[1] != "DeleteFileW":
+            copies = once_deletes_are_done(copies_now)
             left += copies
+        else:
+            copies = copies_now()
         for name in copies:
             (temp / name).unlink()
         if left:
@@ -351,17 +370,27 @@ def capture_sweep(bed):
     return Sweep(bed, exe, ["capture"], folder, reset, check)
 
 
+# Each pass is cut into PARTS test items, part i taking every PARTS-th point
+# from the i-th on, so that parallel workers share a pass between them.
+PARTS = 6
+
+
+@pytest.mark.lengthy
+@pytest.mark.parametrize("part", range(PARTS), ids=lambda part: f"part{part + 1}of{PARTS}")
 @pytest.mark.parametrize("kind", ["fail", "fault"])
 @pytest.mark.parametrize("scene", ["restore_sweep", "capture_sweep"])
-def test_every_point_leaves_the_users_files_whole(request, scene, kind):
+def test_every_point_leaves_the_users_files_whole(request, scene, kind, part):
     sweep = request.getfixturevalue(scene)
     calls = sweep.count().calls
     # A failed allocation is already a run-time fault raised at that point,
     # so the fault pass skips them.
     points = [(k, name) for k, name in enumerate(calls, 1)
               if kind == "fail" or name != "malloc"]
-    problems = sweep.every_point(kind, points)
-    assert not problems, f"{len(problems)} of {len(points)} points:\n" + "\n".join(problems[:60])
+    # Fewer points than parts would leave a part with nothing to try.
+    assert len(points) >= PARTS, f"only {len(points)} points: {calls}"
+    mine = points[part::PARTS]
+    problems = sweep.every_point(kind, mine)
+    assert not problems, f"{len(problems)} of {len(mine)} points:\n" + "\n".join(problems[:60])
 
 
 def test_a_read_of_config_ini_that_fails_part_way_leaves_it_whole(bed):
