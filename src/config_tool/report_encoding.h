@@ -20,3 +20,7 @@ std::string WideToAnsi(const std::wstring& wide);
 // How many UTF-16 units Windows counts the ANSI text to be: the length that
 // MAX_PATH limits, whatever its bytes.
 std::size_t WideLengthOf(std::string_view ansi);
+
+// Whether two ANSI paths name the same file as Windows compares file names:
+// letter case ignored, beyond ASCII too (Ａ and ａ, Д and д).
+bool SameFileName(std::string_view a, std::string_view b);

@@ -7,3 +7,16 @@
 std::string WideToAnsi(const std::wstring& wide) { return WideToText(wide.c_str()); }
 
 std::size_t WideLengthOf(std::string_view ansi) { return WideLength(ansi); }
+
+namespace {
+
+std::wstring UpperWide(std::string_view ansi)
+{
+    std::wstring wide = TextToWide(ansi);
+    if (!wide.empty()) ::CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    return wide;
+}
+
+}  // namespace
+
+bool SameFileName(std::string_view a, std::string_view b) { return UpperWide(a) == UpperWide(b); }

@@ -59,6 +59,17 @@ TEST(WarningText, EveryCodeHasItsOwnText)
     }
 }
 
+TEST(ReplacerText, TheLaterSectionOrTheLaterPlace)
+{
+    ReplacedPlace bySection;
+    bySection.by = "截图";
+    EXPECT_EQ(ReplacerText(bySection), "后面的 [截图]");
+    ReplacedPlace byPlace = bySection;
+    byPlace.bySameSection = true;
+    byPlace.byPlace = Place::Startup;
+    EXPECT_EQ(ReplacerText(byPlace), "本节后面的启动文件夹");
+}
+
 TEST(NoLinkText, TellsThePlacesReasonElseTheWritersOwn)
 {
     // 30 two-byte characters: 60 bytes, but 30 characters as Windows counts.
