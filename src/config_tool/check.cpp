@@ -19,7 +19,7 @@ void PrintPlaces(const SectionCheck& section, bool windowsReads)
             const ReplacedPlace* replaced = section.ReplacedAt(i);
             PrintLine(label + (windowsReads ? "将建立快捷方式：" : "（只在这台电脑上）会建快捷方式：") +
                       place.linkPath +
-                      (replaced != nullptr ? "，但会被" + ReplacerText(*replaced) + "替换" : ""));
+                      (replaced != nullptr ? "，但会" + ReplacedText(*replaced) : ""));
         } else if (place.linkPath.empty()) {
             PrintLine(label + "不建快捷方式：" + NoLinkText(place, section));
         } else {

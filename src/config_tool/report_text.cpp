@@ -243,10 +243,10 @@ std::string WarningText(const Warning& w)
     return {};
 }
 
-std::string ReplacerText(const ReplacedPlace& replaced)
+std::string ReplacedText(const ReplacedPlace& replaced)
 {
-    if (replaced.bySameSection) return std::string("本节后面的") + PlaceName(replaced.byPlace);
-    return "后面的 [" + replaced.by + "]";
+    if (replaced.bySameSection) return std::string("被本节后面的") + PlaceName(replaced.byPlace) + "替换";
+    return "被后面的 [" + replaced.by + "] 替换";
 }
 
 std::string ElsewhereText()

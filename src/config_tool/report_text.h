@@ -22,9 +22,9 @@ const char* CandidateKey(const CandidateTry& candidate);
 std::string NoLinkText(const PlacePlan& place, const SectionCheck& section);
 std::string WarningText(const Warning& warning);
 
-// Who writes a replaced place's link again: "后面的 [节]", or a later place
-// of the same section.
-std::string ReplacerText(const ReplacedPlace& replaced);
+// "被后面的 [节] 替换": who writes a replaced place's link again (or a later
+// place of the same section).
+std::string ReplacedText(const ReplacedPlace& replaced);
 
 // Why run tells a section as not restored as written: its warnings sent a
 // link elsewhere.

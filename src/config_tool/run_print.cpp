@@ -18,7 +18,7 @@ std::string PlaceText(const SectionCheck& section, std::size_t index, const Plac
     const std::string label = std::string("  ") + PlaceName(place.place) + "：";
     if (result.made) return label + "已恢复 " + place.linkPath;
     if (const ReplacedPlace* replaced = section.ReplacedAt(index); result.replaced && replaced != nullptr) {
-        return label + place.linkPath + " 被" + ReplacerText(*replaced) + "替换";
+        return label + place.linkPath + " " + ReplacedText(*replaced);
     }
     if (result.predicted) return label + "没能建立 " + place.linkPath + "：" + NotMadeText(place, result);
     if (place.linkPath.empty()) return label + "不建快捷方式：" + NoLinkText(place, section);

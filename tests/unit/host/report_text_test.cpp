@@ -59,15 +59,15 @@ TEST(WarningText, EveryCodeHasItsOwnText)
     }
 }
 
-TEST(ReplacerText, TheLaterSectionOrTheLaterPlace)
+TEST(ReplacedText, TheLaterSectionOrTheLaterPlace)
 {
     ReplacedPlace bySection;
     bySection.by = "截图";
-    EXPECT_EQ(ReplacerText(bySection), "后面的 [截图]");
+    EXPECT_EQ(ReplacedText(bySection), "被后面的 [截图] 替换");
     ReplacedPlace byPlace = bySection;
     byPlace.bySameSection = true;
     byPlace.byPlace = Place::Startup;
-    EXPECT_EQ(ReplacerText(byPlace), "本节后面的启动文件夹");
+    EXPECT_EQ(ReplacedText(byPlace), "被本节后面的启动文件夹替换");
 }
 
 TEST(NoLinkText, TellsThePlacesReasonElseTheWritersOwn)
