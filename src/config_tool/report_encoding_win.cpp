@@ -1,6 +1,7 @@
 #include "config_tool/report_encoding.h"
 
 #include "base/text_convert.h"
+#include "rules/path_compare.h"
 
 // AnsiToUtf8 and WideToUtf8 are base/text_convert's own.
 
@@ -8,15 +9,7 @@ std::string WideToAnsi(const std::wstring& wide) { return WideToText(wide.c_str(
 
 std::size_t WideLengthOf(std::string_view ansi) { return WideLength(ansi); }
 
-namespace {
-
-std::wstring UpperWide(std::string_view ansi)
+bool SameFileName(std::string_view a, std::string_view b)
 {
-    std::wstring wide = TextToWide(ansi);
-    if (!wide.empty()) ::CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
-    return wide;
+    return SameFileSystemPath(TextToWide(a), TextToWide(b));
 }
-
-}  // namespace
-
-bool SameFileName(std::string_view a, std::string_view b) { return UpperWide(a) == UpperWide(b); }
