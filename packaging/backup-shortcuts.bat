@@ -18,12 +18,15 @@ echo.
 RestoreConfig.exe capture --start-menu
 set "result=%errorlevel%"
 echo.
+rem The exit code alone tells how capture went, not whether it wrote: 0 is
+rem every shortcut in config.ini (added, brought up to date, or there
+rem already), 1 something it printed to look at, 2 nothing written.
 if %result% geq 2 (
   echo 没能写入 config.ini，原因见上。
 ) else if %result% equ 1 (
-  echo 已写入 config.ini；有些快捷方式被跳过，原因见上。
+  echo 做完了，有需要注意的地方，见上面的说明。
 ) else (
-  echo 已写入 config.ini。
+  echo 做完了：要备份的快捷方式都已在 config.ini 里，见上面的合计。
 )
 :done
 popd

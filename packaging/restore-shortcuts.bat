@@ -21,7 +21,7 @@ echo.
 if %result% geq 2 (
   echo 没能恢复快捷方式，原因见上。
 ) else if %result% equ 1 (
-  echo Restore.exe 运行完了，但有的快捷方式没有恢复，原因见上。
+  echo Restore.exe 运行完了，但有的快捷方式没有恢复，或者没有放在 config.ini 写的位置，原因见上。
 ) else (
   echo 快捷方式都已恢复。
 )

@@ -12,11 +12,14 @@ namespace {
 // what Restore.exe on Windows does with the file.
 void PrintPlaces(const SectionCheck& section, bool windowsReads)
 {
-    for (const PlacePlan& place : section.plan.places) {
+    for (std::size_t i = 0; i < section.plan.places.size(); ++i) {
+        const PlacePlan& place = section.plan.places[i];
         const std::string label = std::string("  ") + PlaceName(place.place) + "：";
         if (place.MakesLink()) {
+            const ReplacedPlace* replaced = section.ReplacedAt(i);
             PrintLine(label + (windowsReads ? "将建立快捷方式：" : "（只在这台电脑上）会建快捷方式：") +
-                      place.linkPath);
+                      place.linkPath +
+                      (replaced != nullptr ? "，但会" + ReplacedText(*replaced) : ""));
         } else if (place.linkPath.empty()) {
             PrintLine(label + "不建快捷方式：" + NoLinkText(place, section));
         } else {
@@ -59,8 +62,10 @@ void PrintSummaryText(const CheckTotals& totals, bool windowsReads)
                   " 条警告。");
         return;
     }
+    const std::string replaced =
+        totals.replaced > 0 ? "（另有 " + std::to_string(totals.replaced) + " 个会被后面的替换）" : "";
     PrintLine("合计：" + std::to_string(totals.sections) + " 节，将建 " +
-              std::to_string(totals.links) + " 个快捷方式，" + std::to_string(totals.notFound) +
+              std::to_string(totals.links) + " 个快捷方式" + replaced + "，" + std::to_string(totals.notFound) +
               " 节找不到目标，" + std::to_string(totals.noLink) + " 节找到目标但不建快捷方式，" +
               std::to_string(totals.warnings) + " 条警告。");
 }

@@ -17,11 +17,13 @@
 
 struct CheckTotals {
     int sections = 0;
-    int links = 0;               // places of found sections that get their link
+    int links = 0;               // link files that stay: places of found sections that get
+                                 // their link, less those a later place replaces
     int notFound = 0;            // sections that find no target
     int noLink = 0;              // sections that find one but get no link anywhere
     int warnings = 0;            // the file's and every section's
     int placesWithoutLink = 0;   // places of found sections that get no link
+    int replaced = 0;            // places whose link a later place writes again
 };
 
 CheckTotals CountCheck(const ConfigCheck& config);

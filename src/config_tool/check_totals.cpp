@@ -12,8 +12,12 @@ CheckTotals CountCheck(const ConfigCheck& config)
         if (section.outcome == Outcome::NoLink) ++totals.noLink;
         totals.warnings += static_cast<int>(section.warnings.size());
         if (section.outcome == Outcome::NotFound) continue;
-        for (const PlacePlan& place : section.plan.places) {
-            ++(place.MakesLink() ? totals.links : totals.placesWithoutLink);
+        for (std::size_t i = 0; i < section.plan.places.size(); ++i) {
+            if (section.ReplacedAt(i) != nullptr) {
+                ++totals.replaced;
+                continue;
+            }
+            ++(section.plan.places[i].MakesLink() ? totals.links : totals.placesWithoutLink);
         }
     }
     return totals;

@@ -20,3 +20,9 @@ std::string WideToAnsi(const std::wstring& wide);
 // How many UTF-16 units Windows counts the ANSI text to be: the length that
 // MAX_PATH limits, whatever its bytes.
 std::size_t WideLengthOf(std::string_view ansi);
+
+// Whether two ANSI paths name the same file as Windows compares file names:
+// letter case ignored, beyond ASCII too (Ａ and ａ, Д and д). The program
+// takes rules/path_compare's file-system rule; the native build folds the
+// letters by the Unicode tables.
+bool SameFileName(std::string_view a, std::string_view b);

@@ -3,8 +3,11 @@
 #include "config_tool/report_encoding.h"
 
 #include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -60,3 +63,23 @@ std::size_t WideLengthOf(std::string_view ansi)
 {
     return Convert("CP936", "UTF-16LE", ansi, "??", 1).size() / 2;
 }
+
+namespace {
+
+// Upper case from the Unicode tables (the C locale knows ASCII alone).
+std::wstring UpperWide(std::string_view ansi)
+{
+    static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    const std::string units = Convert("CP936", "WCHAR_T", ansi, "", 1);
+    std::wstring wide(units.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(wide.data(), units.data(), wide.size() * sizeof(wchar_t));
+    for (wchar_t& c : wide) {
+        c = static_cast<wchar_t>(unicode != nullptr ? ::towupper_l(static_cast<wint_t>(c), unicode)
+                                                    : ::towupper(static_cast<wint_t>(c)));
+    }
+    return wide;
+}
+
+}  // namespace
+
+bool SameFileName(std::string_view a, std::string_view b) { return UpperWide(a) == UpperWide(b); }

@@ -1,9 +1,15 @@
 #include "config_tool/report_encoding.h"
 
 #include "base/text_convert.h"
+#include "rules/path_compare.h"
 
 // AnsiToUtf8 and WideToUtf8 are base/text_convert's own.
 
 std::string WideToAnsi(const std::wstring& wide) { return WideToText(wide.c_str()); }
 
 std::size_t WideLengthOf(std::string_view ansi) { return WideLength(ansi); }
+
+bool SameFileName(std::string_view a, std::string_view b)
+{
+    return SameFileSystemPath(TextToWide(a), TextToWide(b));
+}

@@ -23,7 +23,10 @@ std::string PlacesJson(const SectionCheck& section, const PlaceExtra& extra)
         if (json.size() > 1) json += ", ";
         json += "{\"place\": \"" + std::string(PlaceCode(place.place)) + "\"";
         json += ", \"link\": " + (place.linkPath.empty() ? "null" : JsonText(place.linkPath));
-        json += std::string(", \"outcome\": \"") + (place.MakesLink() ? "link" : "no_link") + "\"";
+        const ReplacedPlace* replaced = section.ReplacedAt(i);
+        const char* outcome = replaced != nullptr ? "replaced" : place.MakesLink() ? "link" : "no_link";
+        json += ", \"outcome\": \"" + std::string(outcome) + "\"";
+        if (replaced != nullptr) json += ", \"replaced_by\": " + JsonText(replaced->by);
         if (!place.MakesLink()) json += ", \"reason\": \"" + std::string(ReasonCode(place)) + "\"";
         if (extra) json += extra(i);
         json += "}";
@@ -192,7 +195,7 @@ const char* NotMadeCode(NotMadeReason reason)
 
 std::string JsonText(const std::string& ansi) { return JsonString(AnsiToUtf8(ansi)); }
 
-std::string SectionJson(const SectionCheck& section, const PlaceExtra& extra)
+std::string SectionJson(const SectionCheck& section, const PlaceExtra& extra, const std::string& sectionExtra)
 {
     const CandidateTry* found = section.plan.Found();
     // The section's link and reason are its first place's.
@@ -224,7 +227,7 @@ std::string SectionJson(const SectionCheck& section, const PlaceExtra& extra)
     if (found != nullptr && !first.MakesLink()) {
         line += ", \"reason\": \"" + std::string(ReasonCode(first)) + "\"";
     }
-    return line + "}";
+    return line + sectionExtra + "}";
 }
 
 std::string CheckSummaryJsonFields(const CheckReport& report)
@@ -233,6 +236,7 @@ std::string CheckSummaryJsonFields(const CheckReport& report)
     const ConfigCheck& config = report.config;
     std::string line = "\"sections\": " + std::to_string(totals.sections);
     line += ", \"links\": " + std::to_string(totals.links);
+    line += ", \"replaced\": " + std::to_string(totals.replaced);
     line += ", \"not_found\": " + std::to_string(totals.notFound);
     line += ", \"no_link\": " + std::to_string(totals.noLink);
     line += ", \"warnings\": " + std::to_string(totals.warnings);
@@ -258,7 +262,7 @@ std::string AccessErrorJson(const CheckReport& report)
 std::string RunPlaceJsonFields(const PlaceResult& result)
 {
     std::string json = std::string(", \"made\": ") + (result.made ? "true" : "false");
-    if (result.predicted && !result.made) {
+    if (result.predicted && !result.made && !result.replaced) {
         json += ", \"not_made_reason\": \"" + std::string(NotMadeCode(result.whyNot)) + "\"";
     }
     if (!result.exists) return json;
@@ -271,11 +275,23 @@ std::string RunPlaceJsonFields(const PlaceResult& result)
     return json;
 }
 
+std::string RunSectionJsonFields(const SectionCheck& section)
+{
+    std::vector<std::string> codes;
+    if (section.LinkGoesElsewhere()) {
+        for (const Warning& warning : section.warnings) {
+            if (ChangesWhereLinkGoes(warning)) codes.emplace_back(WarningJsonCode(warning.code));
+        }
+    }
+    return codes.empty() ? std::string() : ", \"placed_elsewhere_by\": " + JsonStringList(codes);
+}
+
 std::string RunSummaryJson(const RunReport& report)
 {
     std::string line = "{\"summary\": {" + CheckSummaryJsonFields(report.prediction);
     line += ", \"made\": " + std::to_string(report.totals.made);
     line += ", \"not_made\": " + std::to_string(report.totals.notMade);
+    line += ", \"placed_elsewhere\": " + std::to_string(report.totals.placedElsewhere);
     line += ", \"restore_exit\": " + std::to_string(report.run.exitCode);
     return line + "}}";
 }

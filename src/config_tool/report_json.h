@@ -29,8 +29,10 @@ std::string JsonText(const std::string& ansi);
 // each starting with ", ".
 using PlaceExtra = std::function<std::string(std::size_t placeIndex)>;
 
-// The section's object (no line end); `extra` may be empty.
-std::string SectionJson(const SectionCheck& section, const PlaceExtra& extra);
+// The section's object (no line end); `extra` may be empty; `sectionExtra`
+// (fields, each starting with ", ") closes the object.
+std::string SectionJson(const SectionCheck& section, const PlaceExtra& extra,
+                        const std::string& sectionExtra = {});
 
 // The fields of check's summary object, without its braces.
 std::string CheckSummaryJsonFields(const CheckReport& report);
@@ -40,6 +42,10 @@ std::string AccessErrorJson(const CheckReport& report);
 
 // What run adds to a place's object.
 std::string RunPlaceJsonFields(const PlaceResult& result);
+
+// What run adds to a section's object: `placed_elsewhere_by`, the codes of
+// the warnings that sent a found section's link elsewhere; "" when none did.
+std::string RunSectionJsonFields(const SectionCheck& section);
 
 // run's summary object: check's fields, then what came back.
 std::string RunSummaryJson(const RunReport& report);

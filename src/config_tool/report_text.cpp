@@ -243,6 +243,17 @@ std::string WarningText(const Warning& w)
     return {};
 }
 
+std::string ReplacedText(const ReplacedPlace& replaced)
+{
+    if (replaced.bySameSection) return std::string("被本节后面的") + PlaceName(replaced.byPlace) + "替换";
+    return "被后面的 [" + replaced.by + "] 替换";
+}
+
+std::string ElsewhereText()
+{
+    return "因为上面的警告，这一节的快捷方式没有放在 config.ini 写的位置";
+}
+
 std::string IconText(const CandidateTry& found)
 {
     const CandidateFinding& finding = found.finding;

@@ -22,6 +22,14 @@ const char* CandidateKey(const CandidateTry& candidate);
 std::string NoLinkText(const PlacePlan& place, const SectionCheck& section);
 std::string WarningText(const Warning& warning);
 
+// "被后面的 [节] 替换": who writes a replaced place's link again (or a later
+// place of the same section).
+std::string ReplacedText(const ReplacedPlace& replaced);
+
+// Why run tells a section as not restored as written: its warnings sent a
+// link elsewhere.
+std::string ElsewhereText();
+
 // The icon the found candidate's links get, or why they get none.
 std::string IconText(const CandidateTry& found);
 

@@ -132,10 +132,13 @@ NotMadeReason WhyNotMade(const PlacePlan& place, const PlaceResult& result)
     return NotMadeReason::Unknown;
 }
 
-PlaceResult ReadBackPlace(const PlacePlan& place, const RestoreRun& run)
+// `replaced`: a later place writes the same link again, so what is read
+// back is that one's.
+PlaceResult ReadBackPlace(const PlacePlan& place, const RestoreRun& run, bool replaced)
 {
     PlaceResult result;
     result.predicted = place.MakesLink();
+    result.replaced = result.predicted && replaced;
     if (place.linkPath.empty()) return result;
     const std::wstring link = TextToWide(place.linkPath);
     WIN32_FILE_ATTRIBUTE_DATA data = {};
@@ -147,7 +150,7 @@ PlaceResult ReadBackPlace(const PlacePlan& place, const RestoreRun& run)
         result.writtenThisRun = written + slack >= run.timeBefore && written <= run.timeAfter + slack;
         result.readBack = ReadLink(link);
     }
-    if (!result.predicted) return result;
+    if (!result.predicted || result.replaced) return result;
     const bool comparable = result.writtenThisRun && result.readBack.loaded;
     const std::vector<LinkField> differing =
         comparable ? FieldsThatDiffer(place, result.readBack) : std::vector<LinkField>();
@@ -213,7 +216,10 @@ std::vector<SectionResult> ReadBack(const ConfigCheck& prediction, const Restore
     std::vector<SectionResult> results;
     for (const SectionCheck& section : prediction.sections) {
         SectionResult result;
-        for (const PlacePlan& place : section.plan.places) result.places.push_back(ReadBackPlace(place, run));
+        for (std::size_t i = 0; i < section.plan.places.size(); ++i) {
+            const bool replaced = section.ReplacedAt(i) != nullptr;
+            result.places.push_back(ReadBackPlace(section.plan.places[i], run, replaced));
+        }
         results.push_back(std::move(result));
     }
     return results;

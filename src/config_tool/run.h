@@ -108,6 +108,8 @@ struct PlaceResult {
     LinkReadBack readBack;        // when it exists
     bool writtenThisRun = false;
     bool made = false;            // written this run and reads back as planned
+    bool replaced = false;        // predicted, and a later place writes the same link
+                                  // again: neither made nor not made
     NotMadeReason whyNot = NotMadeReason::None;   // predicted, not made
     std::vector<LinkField> differing;   // ReadBackDiffers, loaded: the fields that differ
 };
@@ -116,7 +118,8 @@ struct PlaceResult {
 struct SectionResult {
     std::vector<PlaceResult> places;
 
-    bool AnyMade() const;
+    // A place whose link was made, or made and then written again by a later one.
+    bool AnyMadeOrReplaced() const;
 };
 
 // Every place of every section of the prediction, read back after a run of
@@ -127,9 +130,11 @@ std::vector<SectionResult> ReadBack(const ConfigCheck& prediction, const Restore
 
 struct RunTotals {
     int made = 0;          // predicted links written this run as planned
-    int notMade = 0;       // predicted links that are not
+    int notMade = 0;       // predicted links that are not, less the replaced ones
     int notFound = 0;      // sections that find no target
     int withoutLink = 0;   // sections that got no link at all
+    int replaced = 0;      // predicted links a later place writes again
+    int placedElsewhere = 0;   // found sections whose warnings sent a link elsewhere
 };
 
 // `sections` pairs with `prediction.sections`.
@@ -161,7 +166,8 @@ RunReport MakeRunReport(const std::string& restorePath, const std::string& confi
                         unsigned long waitSeconds, const RunWatch& watch);
 
 // 0 every predicted link made, 1 Restore.exe ran but something did not come
-// back, 2 it could not run, ran past the wait, or ended with a fault.
+// back or a link went elsewhere than config.ini says, 2 it could not run,
+// ran past the wait, or ended with a fault.
 int RunExitCode(const RunReport& report);
 
 // The progress as the command shows it: on the console beside text, on the

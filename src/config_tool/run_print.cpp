@@ -12,10 +12,14 @@
 
 namespace {
 
-std::string PlaceText(const SectionCheck& section, const PlacePlan& place, const PlaceResult& result)
+std::string PlaceText(const SectionCheck& section, std::size_t index, const PlaceResult& result)
 {
+    const PlacePlan& place = section.plan.places[index];
     const std::string label = std::string("  ") + PlaceName(place.place) + "：";
     if (result.made) return label + "已恢复 " + place.linkPath;
+    if (const ReplacedPlace* replaced = section.ReplacedAt(index); result.replaced && replaced != nullptr) {
+        return label + place.linkPath + " " + ReplacedText(*replaced);
+    }
     if (result.predicted) return label + "没能建立 " + place.linkPath + "：" + NotMadeText(place, result);
     if (place.linkPath.empty()) return label + "不建快捷方式：" + NoLinkText(place, section);
     return label + "不建快捷方式 " + place.linkPath + "：" + NoLinkText(place, section);
@@ -29,26 +33,33 @@ void PrintSectionText(const SectionCheck& section, const SectionResult& result)
         for (const std::string& line : TriedLines(section)) PrintLine(line);
     } else {
         for (std::size_t i = 0; i < result.places.size(); ++i) {
-            PrintLine(PlaceText(section, section.plan.places[i], result.places[i]));
+            PrintLine(PlaceText(section, i, result.places[i]));
         }
         PrintLine("  目标：" + section.plan.shortcut.targetPath);
     }
     for (const Warning& warning : section.warnings) PrintLine("  警告：" + WarningText(warning));
+    if (section.LinkGoesElsewhere()) PrintLine("  " + ElsewhereText() + "。");
     PrintLine();
 }
 
 void PrintSummaryText(const RunTotals& totals, std::size_t sections)
 {
+    const std::string replaced =
+        totals.replaced > 0 ? "（另有 " + std::to_string(totals.replaced) + " 个被后面的替换）" : "";
+    const std::string elsewhere =
+        totals.placedElsewhere > 0
+            ? "，" + std::to_string(totals.placedElsewhere) + " 节的快捷方式没有放在 config.ini 写的位置"
+            : "";
     PrintLine("合计：" + std::to_string(sections) + " 节，已恢复 " + std::to_string(totals.made) +
-              " 个快捷方式，没能建立 " + std::to_string(totals.notMade) + " 个，" +
+              " 个快捷方式" + replaced + "，没能建立 " + std::to_string(totals.notMade) + " 个，" +
               std::to_string(totals.notFound) + " 节没找到目标，" +
-              std::to_string(totals.withoutLink) + " 节一个快捷方式也没有。");
+              std::to_string(totals.withoutLink) + " 节一个快捷方式也没有" + elsewhere + "。");
 }
 
 void PrintSectionJson(const SectionCheck& section, const SectionResult& result)
 {
     const auto extra = [&result](std::size_t i) { return RunPlaceJsonFields(result.places[i]); };
-    PrintUtf8(SectionJson(section, extra) + "\n");
+    PrintUtf8(SectionJson(section, extra, RunSectionJsonFields(section)) + "\n");
 }
 
 void PrintSections(const RunReport& report, bool json)

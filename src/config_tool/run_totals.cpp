@@ -2,10 +2,10 @@
 #include "config_tool/arguments.h"
 #include "config_tool/run.h"
 
-bool SectionResult::AnyMade() const
+bool SectionResult::AnyMadeOrReplaced() const
 {
     for (const PlaceResult& place : places) {
-        if (place.made) return true;
+        if (place.made || place.replaced) return true;
     }
     return false;
 }
@@ -14,10 +14,16 @@ RunTotals CountRun(const ConfigCheck& prediction, const std::vector<SectionResul
 {
     RunTotals totals;
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        if (prediction.sections[i].outcome == Outcome::NotFound) ++totals.notFound;
-        if (!sections[i].AnyMade()) ++totals.withoutLink;
+        const SectionCheck& predicted = prediction.sections[i];
+        if (predicted.outcome == Outcome::NotFound) ++totals.notFound;
+        if (predicted.LinkGoesElsewhere()) ++totals.placedElsewhere;
+        if (!sections[i].AnyMadeOrReplaced()) ++totals.withoutLink;
         for (const PlaceResult& place : sections[i].places) {
-            if (place.predicted) ++(place.made ? totals.made : totals.notMade);
+            if (place.replaced) {
+                ++totals.replaced;
+            } else if (place.predicted) {
+                ++(place.made ? totals.made : totals.notMade);
+            }
         }
     }
     return totals;
@@ -34,5 +40,7 @@ int RunExitCode(const RunReport& report)
     case RunEnd::Ended: break;
     }
     if (report.run.exitCode != 0) return kExitFailed;
-    return report.totals.notMade == 0 && report.totals.withoutLink == 0 ? kExitClean : kExitAttention;
+    const RunTotals& totals = report.totals;
+    const bool clean = totals.notMade == 0 && totals.withoutLink == 0 && totals.placedElsewhere == 0;
+    return clean ? kExitClean : kExitAttention;
 }

@@ -13,6 +13,7 @@
 #include "base/win_handles.h"
 #include "config_tool/folder_access.h"
 #include "config_tool/key_hints.h"
+#include "config_tool/report_encoding.h"
 #include "rules/config_keys.h"
 #include "rules/drive_paths.h"
 #include "rules/places.h"
@@ -157,7 +158,7 @@ std::string SharedLinkPath(const SectionCheck& a, const SectionCheck& b)
     for (const PlacePlan& mine : a.plan.places) {
         for (const PlacePlan& theirs : b.plan.places) {
             if (mine.linkPath.empty()) continue;
-            if (text::EqualIgnoringAsciiCase(mine.linkPath, theirs.linkPath)) return mine.linkPath;
+            if (SameFileName(mine.linkPath, theirs.linkPath)) return mine.linkPath;
         }
     }
     return {};
@@ -467,6 +468,7 @@ ConfigCheck CheckConfig(const std::string& configPath)
         result.sections.push_back(std::move(check));
     }
     CheckAcrossSections(result.sections);
+    MarkReplacedPlaces(result.sections);
     if (bytes) AttachLineFindings(result, ScanLines(*bytes, result.encoding));
     for (SectionCheck& section : result.sections) DropWildcardsMadeByConversion(section);
     CheckSectionsCut(result, names.Count());

@@ -4,6 +4,7 @@
 // link paths and refusals). Only looks.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,7 +59,22 @@ struct Warning {
     std::string character;  // UTF-8: a character the code page cannot hold
 };
 
+// Whether the warning means that Restore.exe puts the section's link
+// somewhere other than config.ini says: a word of 位置 it does not know (the
+// place meant gets no link; with no known word the desktop gets it), or a
+// Start-menu folder it does not take (the link goes into Programs itself).
+bool ChangesWhereLinkGoes(const Warning& warning);
+
 enum class Outcome { Link, NotFound, NoLink };
+
+// A place whose link a later one writes again in the same run: Restore.exe
+// writes the sections in file order, so the later link is the one that stays.
+struct ReplacedPlace {
+    std::size_t place = 0;      // index into the plan's places
+    std::string by;             // the header of the section that writes the link last
+    bool bySameSection = false; // written again by a later place of this section
+    Place byPlace = Place::Desktop;
+};
 
 struct SectionCheck {
     std::string section;
@@ -66,7 +82,19 @@ struct SectionCheck {
     SectionPlan plan;        // the very plan Restore.exe writes
     Outcome outcome = Outcome::NotFound;
     std::vector<Warning> warnings;
+    std::vector<ReplacedPlace> replaced;   // places whose link a later one replaces
+
+    // The place's replacement, or nullptr when its link stays.
+    const ReplacedPlace* ReplacedAt(std::size_t place) const;
+    // Found, and a warning changes where its link goes.
+    bool LinkGoesElsewhere() const;
 };
+
+// Marks every place that makes a link which a later place (of a later
+// section, or later in the same section) makes again at the same path, the
+// paths compared as Windows compares file names. A link made by no later
+// place stays.
+void MarkReplacedPlaces(std::vector<SectionCheck>& sections);
 
 struct ConfigCheck {
     std::string configPath;

@@ -196,9 +196,9 @@ class Check:
     def predicted_calls(self):
         """The shortcut objects Restore.exe should make, in order (section
         by section, each place in turn), each as (link, target, working
-        folder, icon, arguments)."""
+        folder, icon, arguments). A link a later one replaces is begun too."""
         return [(p["link"], s["target"], s["workdir"], s["icon"], s["arguments"])
-                for s in self.sections for p in s["places"] if p["outcome"] == "link"]
+                for s in self.sections for p in s["places"] if p["outcome"] in ("link", "replaced")]
 
     def places(self, section):
         """-> {place: (link, outcome, reason)} of the section at that index."""

@@ -84,7 +84,14 @@ def test_every_outcome_and_warning_is_predicted_and_then_made(scene):
     assert by_header["kept dots"]["link"] == desktop + "Foo 2.0.lnk"
     assert by_header["trail 5c"]["link"] == desktop + f"工具{TRAIL_5C}.lnk"
     assert check.sections[12]["name"] == "Tool"      # the first [link] read again
-    assert check.summary == {"sections": 21, "links": 14, "not_found": 1, "no_link": 6,
+    # Tool.lnk is written three times: the second [link] is the one that stays.
+    tool_link = (desktop + "Tool.lnk", "replaced")
+    assert [(p["link"], p["outcome"], p.get("replaced_by")) for p in first["places"]] == \
+        [(*tool_link, "link")]
+    assert check.places(11) == {"desktop": (*tool_link, None)}
+    assert check.sections[11]["places"][0]["replaced_by"] == "link"
+    assert check.places(12)["desktop"] == (desktop + "Tool.lnk", "link", None)
+    assert check.summary == {"sections": 21, "links": 12, "replaced": 2, "not_found": 1, "no_link": 6,
                              "warnings": sum(len(w) for *_, w in SECTIONS), "config": r"D:\Tools\config.ini",
                              "encoding": "gbk", "file_warnings": [], "writer": "shell_object"}
 

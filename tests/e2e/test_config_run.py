@@ -98,6 +98,69 @@ def test_every_link_made_ends_clean(bed, scene):
     assert "正在运行 Restore.exe".encode("gbk") in err
 
 
+def test_a_link_written_again_by_a_later_section_is_replaced_not_missing(bed, scene):
+    """[截图] twice (the second reads the first's values) writes both its
+    links twice; Tool.lnk and TOOL.lnk are one file."""
+    shot = {**entry("截图", TOOL), "位置": "桌面,开始菜单"}
+    scene.config([("截图", shot), ("截图", entry("Other", OTHER)),
+                  ("tool", entry("Tool", OTHER)), ("caps", entry("TOOL", TOOL))])
+    desktop, programs = scene.desktop_win() + "\\", bed.win_path(bed.programs_dir()) + "\\"
+
+    code, out, err = run_tool(bed, scene, "--json")
+    sections, summary = json_lines(out)
+    assert code == 0, err[-2000:]
+    earlier = [[(p["link"], p["outcome"], p.get("replaced_by"), p["made"], "not_made_reason" in p)
+                for p in section["places"]] for section in sections]
+    assert earlier == [
+        [(desktop + "截图.lnk", "replaced", "截图", False, False),
+         (programs + "截图.lnk", "replaced", "截图", False, False)],
+        [(desktop + "截图.lnk", "link", None, True, False),
+         (programs + "截图.lnk", "link", None, True, False)],
+        [(desktop + "Tool.lnk", "replaced", "caps", False, False)],
+        [(desktop + "TOOL.lnk", "link", None, True, False)]]
+    # What reads back at a replaced place is the later section's link.
+    assert sections[2]["places"][0]["read_back"]["target"].lower() == TOOL.lower()
+    # Counts of link files, which are what the folders hold.
+    links = list(bed.desktop_dir().glob("*.lnk")) + list(bed.programs_dir().glob("*.lnk"))
+    assert len(links) == summary["links"] == summary["made"] == 3
+    assert (summary["replaced"], summary["not_made"]) == (3, 0)
+
+    code, out, err = run_tool(bed, scene)
+    text = out.decode("gbk")
+    assert code == 0, err[-2000:]
+    assert f"  桌面：{desktop}截图.lnk 被后面的 [截图] 替换" in text
+    assert f"  桌面：{desktop}Tool.lnk 被后面的 [caps] 替换" in text
+    assert "已恢复 3 个快捷方式（另有 3 个被后面的替换），没能建立 0 个，" in text
+    check = bed.run(scene.checker_win, timeout=60).stdout.decode("gbk")
+    assert f"  开始菜单：将建立快捷方式：{programs}截图.lnk，但会被后面的 [截图] 替换" in check
+    assert "将建 3 个快捷方式（另有 3 个会被后面的替换），" in check
+
+
+# A warning that means the link goes elsewhere than written: the key and
+# value, the warning's code, and the folder the link lands in.
+@pytest.mark.parametrize("keys, code, lands_in", [
+    ({"位置": "启动项"}, "unknown_place", "desktop"),
+    ({"位置": "开始菜单", "开始菜单文件夹": r"..\外面"}, "start_menu_folder", "programs"),
+], ids=["unknown-place-word", "refused-start-menu-folder"])
+def test_a_link_sent_elsewhere_by_a_warning_fails_the_run(bed, scene, keys, code, lands_in):
+    scene.config([("tool", {**entry("Tool", TOOL), **keys}), ("other", entry("Other", OTHER))])
+    folder = bed.desktop_dir() if lands_in == "desktop" else bed.programs_dir()
+
+    status, out, err = run_tool(bed, scene, "--json")
+    (tool, other), summary = json_lines(out)
+    assert status == 1, err[-2000:]
+    assert (folder / "Tool.lnk").exists()
+    assert tool["placed_elsewhere_by"] == [code] and "placed_elsewhere_by" not in other
+    assert [p["made"] for p in tool["places"]] == [True]
+    assert (summary["made"], summary["not_made"], summary["placed_elsewhere"]) == (2, 0, 1)
+
+    status, out, err = run_tool(bed, scene)
+    text = out.decode("gbk")
+    assert status == 1, err[-2000:]
+    assert "  因为上面的警告，这一节的快捷方式没有放在 config.ini 写的位置。\r\n\r\n[other]" in text
+    assert "0 节一个快捷方式也没有，1 节的快捷方式没有放在 config.ini 写的位置。" in text
+
+
 def test_a_right_link_not_written_this_run_is_not_made(bed, scene):
     """The link on the desktop reads back exactly as predicted, but this run
     did not write it: Restore.exe here is a stand-in that ends at once with

@@ -120,9 +120,14 @@ def test_unzip_unpacks_every_name_right_and_the_sums_pass(tmp_path):
     assert sums.returncode == 0, sums.stdout + sums.stderr
 
 
+# The closing line for each exit code of the command: what really happened.
 @pytest.mark.parametrize("bat, command, said", [
-    (BAT, "capture --start-menu", "已写入 config.ini。"),
-    (RUN_BAT, "run", "快捷方式都已恢复。"),
+    (BAT, "capture --start-menu", {0: "做完了：要备份的快捷方式都已在 config.ini 里",
+                                   1: "做完了，有需要注意的地方，见上面的说明。",
+                                   2: "没能写入 config.ini，原因见上。"}),
+    (RUN_BAT, "run", {0: "快捷方式都已恢复。",
+                      1: "有的快捷方式没有恢复，或者没有放在 config.ini 写的位置",
+                      2: "没能恢复快捷方式，原因见上。"}),
 ], ids=["capture", "run"])
 def test_with_the_config_tool_its_bats_work_from_their_own_folder(bed, tmp_path, bat, command,
                                                                   said):
@@ -137,12 +142,17 @@ def test_with_the_config_tool_its_bats_work_from_their_own_folder(bed, tmp_path,
     folder.mkdir(parents=True)
     with zipfile.ZipFile(tmp_path / "dist" / f"Restore-{release()['version']}.zip") as archive:
         archive.extractall(folder)
-    result = bed.run("cmd.exe", ["/c", bed.win_path(folder / bat)], cwd_win="C:\\")
-    assert result.returncode == 0, result.stderr[-2000:]
-    assert said in result.stdout.decode("gbk")     # cmd reads it as 936
+    # The stand-in ends with the exit code it is given.
+    for code, line in said.items():
+        result = bed.run("cmd.exe", ["/c", bed.win_path(folder / bat)], cwd_win="C:\\",
+                         extra_env={"RUNDLL32_EXIT": str(code)})
+        assert result.returncode == code, result.stderr[-2000:]
+        out = result.stdout.decode("gbk")      # cmd reads it as 936
+        assert line in out, out
+        assert [text for text in said.values() if text in out] == [line], out
     calls = (folder / "RunDll32.calls.txt").read_bytes().split(b"\r\n")[:-1]
-    assert len(calls) == 1 and \
-        calls[0].split(b"\t")[0].endswith(f"RestoreConfig.exe {command}".encode())
+    assert len(calls) == len(said) and all(
+        call.split(b"\t")[0].endswith(f"RestoreConfig.exe {command}".encode()) for call in calls)
 
 
 def sample_sections(config_bytes):

@@ -3,13 +3,15 @@
 // line, a tab, the start-up flags, a tab, the show state, a tab, the path
 // this program was started from, a tab, the current folder it was given. The record is the file named by
 // RUNDLL32_RECORD (a test sets it for the program it starts, whose children
-// inherit it), else RunDll32.calls.txt beside this program.
+// inherit it), else RunDll32.calls.txt beside this program. It ends with the
+// exit code named by RUNDLL32_EXIT (a batch file's test sets it), else 0.
 //
 // Built a second time as a window program that stays up for LINGER_MS after
 // its line: it never asks for input, so whoever waits for it to become idle
 // waits in vain. It then appends "ended" to the same file.
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "base/platform_win.h"
@@ -24,6 +26,13 @@ std::string RecordPath()
     const DWORD length = ::GetEnvironmentVariableA("RUNDLL32_RECORD", named, sizeof named);
     if (length > 0 && length < sizeof named) return named;
     return CurrentProgramPath().runDirectory + "\\RunDll32.calls.txt";
+}
+
+int ExitCode()
+{
+    char named[16] = {};
+    const DWORD length = ::GetEnvironmentVariableA("RUNDLL32_EXIT", named, sizeof named);
+    return length > 0 && length < sizeof named ? std::atoi(named) : 0;
 }
 
 }  // namespace
@@ -58,5 +67,5 @@ int main()
     ::Sleep(LINGER_MS);
     ::WriteFile(file.Get(), "ended\r\n", 7, &written, nullptr);
 #endif
-    return 0;
+    return ExitCode();
 }

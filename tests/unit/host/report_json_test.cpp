@@ -75,6 +75,37 @@ TEST(SectionJson, TheFirstPlacesReasonIsTheSections)
     EXPECT_TRUE(json.ends_with(R"(, "reason": "device_name"})")) << json;
 }
 
+TEST(SectionJson, AReplacedPlaceNamesTheSectionWhoseLinkStays)
+{
+    std::vector<SectionCheck> sections = {
+        FoundSection("a", "Tool", kTool,
+                     {PlaceAt(Place::Desktop, kLink, PlaceOutcome::Link),
+                      PlaceAt(Place::Startup, "C:\\S\\Tool.lnk", PlaceOutcome::Link)}),
+        FoundSection("工具", "tool", kTool, {PlaceAt(Place::Desktop, "c:\\desk\\TOOL.lnk", PlaceOutcome::Link)})};
+    MarkReplacedPlaces(sections);
+    const std::string json = SectionJson(sections[0], {});
+    EXPECT_NE(json.find(U8(u8R"("places": [{"place": "desktop", "link": "C:\\Desk\\Tool.lnk", )"
+                           u8R"("outcome": "replaced", "replaced_by": "工具"}, )"
+                           u8R"({"place": "startup", "link": "C:\\S\\Tool.lnk", "outcome": "link"}])")),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find(R"("outcome": "link", "link": "C:\\Desk\\Tool.lnk")"), std::string::npos) << json;
+}
+
+TEST(RunSectionJsonFields, TheWarningsThatSentAFoundSectionsLinkElsewhere)
+{
+    SectionCheck section = FoundSection("a", "Tool", kTool, {PlaceAt(Place::Desktop, kLink, PlaceOutcome::Link)});
+    section.warnings = {{WarningCode::UnknownPlace, "启动项", "启动"},
+                        {WarningCode::MissingName, "名称"},
+                        {WarningCode::StartMenuFolder, "开始菜单文件夹", "a/b"}};
+    EXPECT_EQ(RunSectionJsonFields(section), R"(, "placed_elsewhere_by": ["unknown_place", "start_menu_folder"])");
+    EXPECT_TRUE(SectionJson(section, {}, RunSectionJsonFields(section))
+                    .ends_with(R"("placed_elsewhere_by": ["unknown_place", "start_menu_folder"]})"));
+    section.warnings.erase(section.warnings.begin());
+    section.warnings.pop_back();
+    EXPECT_EQ(RunSectionJsonFields(section), "");
+}
+
 TEST(SectionJson, ASectionThatFindsNothingTellsWhereItLooked)
 {
     const SectionCheck section =
@@ -98,13 +129,13 @@ CheckReport SummedReport()
     report.config.encoding = ConfigEncoding::Utf8Bom;
     report.config.fileWarnings = {{WarningCode::MixedEncoding, "GBK", "3"},
                                   {WarningCode::OutsideCodePage, "", "U+00E9", 1, U8(u8"é")}};
-    report.totals = {2, 1, 1, 0, 3, 0};
+    report.totals = {2, 1, 1, 0, 3, 0, 4};
     report.writer = ShortcutWriterKind::ShellLink;
     return report;
 }
 
 constexpr char8_t kSummedFields[] =
-    u8R"("sections": 2, "links": 1, "not_found": 1, "no_link": 0, "warnings": 3, )"
+    u8R"("sections": 2, "links": 1, "replaced": 4, "not_found": 1, "no_link": 0, "warnings": 3, )"
     u8R"("config": "D:\\配置\\config.ini", "encoding": "utf-8-bom", )"
     u8R"("file_warnings": ["mixed_encoding", "outside_code_page"], )"
     u8R"("outside_code_page": [{"key": "", "line": 1, "code_point": "U+00E9", "character": "é"}], )"
@@ -118,9 +149,9 @@ TEST(SummaryJson, CheckFieldsThenWhatTheRunMade)
     run.prediction = SummedReport();
     run.run.end = RunEnd::Ended;
     run.run.exitCode = -1;
-    run.totals = {2, 1, 1, 0};
-    EXPECT_EQ(RunSummaryJson(run),
-              "{\"summary\": {" + U8(kSummedFields) + ", \"made\": 2, \"not_made\": 1, \"restore_exit\": -1}}");
+    run.totals = {2, 1, 1, 0, 4, 3};
+    EXPECT_EQ(RunSummaryJson(run), "{\"summary\": {" + U8(kSummedFields) +
+                                       ", \"made\": 2, \"not_made\": 1, \"placed_elsewhere\": 3, \"restore_exit\": -1}}");
 }
 
 TEST(ErrorJson, ConfigAndRestoreThatCannotServe)
@@ -167,6 +198,9 @@ TEST(RunPlaceJsonFields, MadeOrWhyNotAndWhatReadsBack)
     held.exists = true;
     held.whyNot = NotMadeReason::Held;
     PlaceResult notPredicted;
+    PlaceResult replaced = made;
+    replaced.made = false;
+    replaced.replaced = true;
     const std::vector<std::pair<PlaceResult, std::string>> cases = {
         {made, U8(u8R"(, "made": true, "read_back": {"target": "E:\\工具\\a.exe", "arguments": "-a", )"
                   u8R"("workdir": "E:\\工具\\", "icon": "E:\\工具\\a.dll,3"})")},
@@ -175,6 +209,9 @@ TEST(RunPlaceJsonFields, MadeOrWhyNotAndWhatReadsBack)
         {missing, R"(, "made": false, "not_made_reason": "folder_missing")"},
         {held, R"(, "made": false, "not_made_reason": "held", "read_back": null)"},
         {notPredicted, R"(, "made": false)"},
+        // What reads back is the later place's link; no reason, for nothing failed.
+        {replaced, U8(u8R"(, "made": false, "read_back": {"target": "E:\\工具\\a.exe", "arguments": "-a", )"
+                      u8R"("workdir": "E:\\工具\\", "icon": "E:\\工具\\a.dll,3"})")},
     };
     for (const auto& [result, json] : cases) EXPECT_EQ(RunPlaceJsonFields(result), json);
 }

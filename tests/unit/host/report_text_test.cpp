@@ -59,6 +59,17 @@ TEST(WarningText, EveryCodeHasItsOwnText)
     }
 }
 
+TEST(ReplacedText, TheLaterSectionOrTheLaterPlace)
+{
+    ReplacedPlace bySection;
+    bySection.by = "截图";
+    EXPECT_EQ(ReplacedText(bySection), "被后面的 [截图] 替换");
+    ReplacedPlace byPlace = bySection;
+    byPlace.bySameSection = true;
+    byPlace.byPlace = Place::Startup;
+    EXPECT_EQ(ReplacedText(byPlace), "被本节后面的启动文件夹替换");
+}
+
 TEST(NoLinkText, TellsThePlacesReasonElseTheWritersOwn)
 {
     // 30 two-byte characters: 60 bytes, but 30 characters as Windows counts.
