@@ -2,8 +2,12 @@
 
 #include "base/text_convert.h"
 
-// AnsiToUtf8 and WideToUtf8 are base/text_convert's own.
+// AnsiToUtf8, WideToUtf8, Utf8ToWide and Utf16Units are base/text_convert's own.
 
 std::string WideToAnsi(const std::wstring& wide) { return WideToText(wide.c_str()); }
 
 std::size_t WideLengthOf(std::string_view ansi) { return WideLength(ansi); }
+
+std::wstring AnsiToWide(std::string_view ansi) { return TextToWide(ansi); }
+
+bool AnsiHolds(std::wstring_view character) { return ExactAnsiText(character).has_value(); }

@@ -36,3 +36,8 @@ int RunExitCode(const RunReport& report)
     if (report.run.exitCode != 0) return kExitFailed;
     return report.totals.notMade == 0 && report.totals.withoutLink == 0 ? kExitClean : kExitAttention;
 }
+
+unsigned long RestoreWaitSeconds(std::size_t sections)
+{
+    return kRestoreWaitSeconds + static_cast<unsigned long>((sections + 9) / 10);
+}
