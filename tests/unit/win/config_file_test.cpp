@@ -157,6 +157,45 @@ TEST_F(ConfigFileTest, AUtf8FileThatCannotBeReadIsReadAsItIs)
     }
 }
 
+// The checker's reading: every answer comes from the bytes it was handed,
+// whatever config.ini holds by now, in each encoding the routines read.
+TEST_F(ConfigFileTest, TheCheckersReadingSeesOnlyTheBytesItWasGiven)
+{
+    const std::string later = "[later]\r\nname=other\r\n";
+    const struct {
+        const char* form;
+        std::string bytes;
+        ConfigEncoding encoding;
+    } cases[] = {
+        {"gbk", std::string("[") + kSection + "]\r\n" + kName + "=" + kTool + "\r\n",
+         ConfigEncoding::Ansi},
+        {"utf-16le", "\xFF\xFE" + Utf16Bytes(kText), ConfigEncoding::Utf16Le},
+        {"utf-8 with mark", "\xEF\xBB\xBF" + Utf8(u8"[一]\r\n名称=工具\r\n"), ConfigEncoding::Utf8Bom},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        WriteBytes(path_, later);   // the file as it is now, saved after the read
+        std::string copy;
+        {
+            const ConfigFile config(path_, c.bytes);
+            copy = config.ReadPath();
+            EXPECT_EQ(config.Encoding(), c.encoding);
+            EXPECT_TRUE(config.ReadsCopy());
+            EXPECT_NE(copy, path_);
+            const TextArray names = ReadSectionNames(copy);
+            ASSERT_EQ(names.Count(), 1);
+            EXPECT_EQ(names.At(1, 0), kSection);
+            EXPECT_EQ(ReadValue(copy, kSection, kName), kTool);
+        }
+        EXPECT_FALSE(Exists(copy)) << copy << " left behind";
+        EXPECT_EQ(FileBytes(path_), later) << "config.ini itself was changed";
+    }
+    // No bytes (the file was too big or would not be read): config.ini itself.
+    const ConfigFile unread(path_, std::nullopt);
+    EXPECT_EQ(unread.ReadPath(), path_);
+    EXPECT_EQ(ReadValue(unread.ReadPath(), "later", "name"), "other");
+}
+
 // The temporary folder for this process alone, set through the variables
 // GetTempPath reads; put back when the test ends.
 class TempFolderSetTo {
