@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config_tool/console.h"
+#include "config_tool/progress.h"
 #include "config_tool/report_json.h"
 #include "config_tool/report_text.h"
 
@@ -88,15 +89,18 @@ void PrintJson(const CheckReport& report)
 
 }  // namespace
 
-CheckReport MakeCheckReport(const std::string& configPath)
+CheckReport MakeCheckReport(const std::string& configPath, const WorkProgress& progress)
 {
     CheckReport report;
     report.configPath = configPath;
-    report.access = ConfigAccessOf(configPath);
+    // Read once: a file that changes meanwhile cannot tell the encoding one
+    // thing and the scan of its lines another.
+    const ConfigRead read = ReadConfigOnce(configPath);
+    report.access = read.access;
     if (report.access == ConfigAccess::Missing) report.similarNames = SimilarConfigNames(configPath);
     if (report.access != ConfigAccess::Readable) return report;
 
-    report.config = CheckConfig(configPath);
+    report.config = CheckConfig(configPath, read.bytes, progress);
     report.totals = CountCheck(report.config);
     report.writer = WriterThisMachineUses();
     return report;
@@ -114,7 +118,9 @@ void PrintCheckReport(const CheckReport& report, bool json)
 
 int RunCheck(const std::string& configPath, bool json)
 {
-    const CheckReport report = MakeCheckReport(configPath);
+    ProgressLine checked(CheckedText);
+    const CheckReport report = MakeCheckReport(configPath, checked.Callback());
+    checked.Finish();
     PrintCheckReport(report, json);
     return CheckExitCode(report);
 }

@@ -40,8 +40,9 @@ struct CheckReport {
 };
 
 // Reads only: no link, log, folder or file is written. `configPath` is a
-// full path.
-CheckReport MakeCheckReport(const std::string& configPath);
+// full path; config.ini is opened and read once. `progress` hears of each
+// section checked.
+CheckReport MakeCheckReport(const std::string& configPath, const WorkProgress& progress = {});
 
 // 0 nothing to remark, 1 something needs the user's attention, 2 config.ini
 // cannot be read.

@@ -69,6 +69,45 @@ void PrintLine(std::string_view text) { WriteLine(::GetStdHandle(STD_OUTPUT_HAND
 
 void PrintError(std::string_view text) { WriteLine(::GetStdHandle(STD_ERROR_HANDLE), text); }
 
+namespace {
+
+// A console's line is redrawn a few times a second; a file gets a line a second.
+constexpr unsigned long kConsoleEveryMs = 250;
+constexpr unsigned long kFileEveryMs = 1000;
+
+}  // namespace
+
+ProgressLine::ProgressLine(Text text)
+    : text_(text), console_(IsConsole(::GetStdHandle(STD_ERROR_HANDLE))), startMs_(::GetTickCount()),
+      pace_(console_ ? kConsoleEveryMs : kFileEveryMs)
+{
+}
+
+void ProgressLine::Show(int done, int total)
+{
+    // The tick count wraps after 49 days; the difference stays right.
+    const unsigned long elapsed = ::GetTickCount() - startMs_;
+    if (finished_ || !pace_.Due(elapsed, done, total)) return;
+    HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (console_) {
+        WriteAll(err, "\r" + text_(done, total));
+    } else {
+        WriteLine(err, text_(done, total));
+    }
+}
+
+std::function<void(int, int)> ProgressLine::Callback()
+{
+    return [this](int done, int total) { Show(done, total); };
+}
+
+void ProgressLine::Finish()
+{
+    if (finished_) return;
+    finished_ = true;
+    if (console_ && pace_.Shown()) WriteAll(::GetStdHandle(STD_ERROR_HANDLE), "\r\n");
+}
+
 void WaitForEnterIfOwnConsole()
 {
     HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);

@@ -3,8 +3,11 @@
 // window open.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "config_tool/progress.h"
 
 // Writes the bytes as they are (texts of the program are code page 936).
 void Print(std::string_view text);
@@ -25,3 +28,29 @@ std::string EscapeControlBytes(std::string_view text);
 // Started by a double-click, the program owns its console alone and the
 // window closes the moment it ends: then ask for Enter first.
 void WaitForEnterIfOwnConsole();
+
+// The count of long work, on the error stream, paced by ProgressPace: in a
+// console one line rewritten in place; to a file or a pipe, where a
+// rewritten line would pile up, a line per count and fewer counts. Stdout
+// never sees it.
+class ProgressLine {
+public:
+    using Text = std::string (*)(int done, int total);
+
+    explicit ProgressLine(Text text);
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+    ~ProgressLine() { Finish(); }
+
+    void Show(int done, int total);
+    std::function<void(int, int)> Callback();
+    // Ends the console's line, once anything was shown.
+    void Finish();
+
+private:
+    Text text_;
+    bool console_;
+    unsigned long startMs_;
+    ProgressPace pace_;
+    bool finished_ = false;
+};

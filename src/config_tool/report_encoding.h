@@ -17,6 +17,19 @@ std::string AnsiToUtf8(std::string_view ansi);
 std::string WideToUtf8(const std::wstring& wide);
 std::string WideToAnsi(const std::wstring& wide);
 
+// UTF-8 and ANSI text as UTF-16 (the build's wide text); bytes that are no
+// character become U+FFFD.
+std::wstring Utf8ToWide(std::string_view utf8);
+std::wstring AnsiToWide(std::string_view ansi);
+
+// UTF-16 as the bytes of a file, little- or big-endian; an odd last byte is
+// no unit.
+std::wstring Utf16Units(std::string_view bytes, bool bigEndian);
+
+// Whether the code page has the character (one or two UTF-16 units) itself,
+// not a look-alike.
+bool AnsiHolds(std::wstring_view character);
+
 // How many UTF-16 units Windows counts the ANSI text to be: the length that
 // MAX_PATH limits, whatever its bytes.
 std::size_t WideLengthOf(std::string_view ansi);

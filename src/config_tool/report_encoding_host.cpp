@@ -59,6 +59,51 @@ std::string WideToAnsi(const std::wstring& wide)
     return Convert("WCHAR_T", "CP936", BytesOf(wide), "?", sizeof(wchar_t));
 }
 
+namespace {
+
+std::wstring WideOf(const std::string& bytes)
+{
+    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+}
+
+// U+FFFD as the build's wide text's bytes.
+std::string ReplacementWide()
+{
+    const wchar_t replacement = L'\uFFFD';
+    return std::string(reinterpret_cast<const char*>(&replacement), sizeof replacement);
+}
+
+}  // namespace
+
+std::wstring Utf8ToWide(std::string_view utf8)
+{
+    return WideOf(Convert("UTF-8", "WCHAR_T", utf8, ReplacementWide(), 1));
+}
+
+std::wstring AnsiToWide(std::string_view ansi)
+{
+    return WideOf(Convert("CP936", "WCHAR_T", ansi, ReplacementWide(), 1));
+}
+
+std::wstring Utf16Units(std::string_view bytes, bool bigEndian)
+{
+    std::wstring units;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        units += static_cast<wchar_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    }
+    return units;
+}
+
+bool AnsiHolds(std::wstring_view character)
+{
+    if (character.size() == 1 && character[0] < 0x80) return true;
+    const std::string_view bytes(reinterpret_cast<const char*>(character.data()),
+                                 character.size() * sizeof(wchar_t));
+    return Convert("WCHAR_T", "CP936", bytes, "\x01", bytes.size()).find('\x01') == std::string::npos;
+}
+
 std::size_t WideLengthOf(std::string_view ansi)
 {
     return Convert("CP936", "UTF-16LE", ansi, "??", 1).size() / 2;

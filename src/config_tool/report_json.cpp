@@ -128,6 +128,7 @@ const char* WarningJsonCode(WarningCode code)
     case WarningCode::UnknownPlace: return "unknown_place";
     case WarningCode::StartMenuFolder: return "start_menu_folder";
     case WarningCode::FolderNotWritable: return "folder_not_writable";
+    case WarningCode::StartupOffSystemDrive: return "startup_off_system_drive";
     }
     return "";
 }

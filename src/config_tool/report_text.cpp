@@ -85,6 +85,22 @@ std::string MixedEncodingText(const Warning& w)
            "请把整个文件用同一种编码保存（记事本“另存为”时选一种编码）";
 }
 
+// Restore.exe itself in the Startup folder is the logon recipe: it is kept
+// on the system's drive, in the user's own profile.
+std::string StartupOffSystemDriveText(const Warning& w)
+{
+    const std::size_t slash = text::FindLast(w.detail, '\\');
+    const std::string fileName = slash == std::string::npos ? w.detail : w.detail.substr(slash + 1);
+    std::string text = "启动文件夹里的快捷方式指向 " + w.detail + "，它不在系统盘 " + w.key +
+                       " 上：下次登录之前这个盘的盘符可能会变（或者盘不在），那时登录就打不开它";
+    if (text::EqualIgnoringAsciiCase(fileName, "Restore.exe")) {
+        text += "，也就没有什么来修好快捷方式了；请把 Restore.exe 和 config.ini 放在系统盘上自己的用户文件夹里"
+                "（例如 %USERPROFILE%\\Restore），不要放在 " + w.key +
+                "\\ 下新建的文件夹里（别的用户通常也能改那里的文件）";
+    }
+    return text;
+}
+
 std::string SimilarNamesText(const std::vector<std::string>& similar)
 {
     std::string text;
@@ -239,6 +255,7 @@ std::string WarningText(const Warning& w)
     case WarningCode::FolderNotWritable:
         return "Restore.exe 所在的文件夹 " + w.detail +
                " 写不进去（只读的盘，或者这个用户没有写入权限），它的日志不会写下来";
+    case WarningCode::StartupOffSystemDrive: return StartupOffSystemDriveText(w);
     }
     return {};
 }

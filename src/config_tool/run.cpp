@@ -211,9 +211,11 @@ RestoreRun StartAndWait(const std::string& restorePath, unsigned long waitSecond
     return run;
 }
 
-std::vector<SectionResult> ReadBack(const ConfigCheck& prediction, const RestoreRun& run)
+std::vector<SectionResult> ReadBack(const ConfigCheck& prediction, const RestoreRun& run,
+                                    const WorkProgress& progress)
 {
     std::vector<SectionResult> results;
+    const int total = static_cast<int>(prediction.sections.size());
     for (const SectionCheck& section : prediction.sections) {
         SectionResult result;
         for (std::size_t i = 0; i < section.plan.places.size(); ++i) {
@@ -221,33 +223,36 @@ std::vector<SectionResult> ReadBack(const ConfigCheck& prediction, const Restore
             result.places.push_back(ReadBackPlace(section.plan.places[i], run, replaced));
         }
         results.push_back(std::move(result));
+        if (progress) progress(static_cast<int>(results.size()), total);
     }
     return results;
 }
 
 RunReport MakeRunReport(const std::string& restorePath, const std::string& configPath,
-                        unsigned long waitSeconds, const RunWatch& watch)
+                        std::optional<unsigned long> waitSeconds, const RunWatch& watch)
 {
     RunReport report;
     report.restorePath = restorePath;
     report.errorLogPath = ErrorLogOf(restorePath);
-    report.waitSeconds = waitSeconds;
+    report.waitSeconds = waitSeconds.value_or(kRestoreWaitSeconds);
     if (!IsFile(restorePath)) {
         report.run.end = RunEnd::RestoreMissing;
         return report;
     }
     // The plan is made before the run: the old links as they stand decide it.
-    report.prediction = MakeCheckReport(configPath);
+    report.prediction = MakeCheckReport(configPath, watch.checked);
     if (report.prediction.access != ConfigAccess::Readable) {
         report.run.end = RunEnd::ConfigUnreadable;
         return report;
     }
+    report.waitSeconds = waitSeconds.value_or(RestoreWaitSeconds(report.prediction.config.sections.size()));
     if (watch.predicted) watch.predicted(report.prediction);
 
     const StopRequest never;
-    report.run = StartAndWait(restorePath, waitSeconds, watch.progress, watch.stop ? *watch.stop : never);
+    report.run =
+        StartAndWait(restorePath, report.waitSeconds, watch.progress, watch.stop ? *watch.stop : never);
     if (report.run.end != RunEnd::Ended) return report;
-    report.sections = ReadBack(report.prediction.config, report.run);
+    report.sections = ReadBack(report.prediction.config, report.run, watch.readBack);
     report.totals = CountRun(report.prediction.config, report.sections);
     return report;
 }

@@ -12,13 +12,18 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "config_tool/check.h"
 
-// How long run waits for Restore.exe before it reports and leaves it running.
+// How long run waits for Restore.exe before it reports and leaves it
+// running: 180 seconds, and a tenth of a second more for each section of
+// config.ini (rounded up to whole seconds), since Restore.exe's work grows
+// with them.
 constexpr unsigned long kRestoreWaitSeconds = 180;
+unsigned long RestoreWaitSeconds(std::size_t sections);
 
 // --- start and wait ----------------------------------------------------------
 
@@ -124,7 +129,9 @@ struct SectionResult {
 
 // Every place of every section of the prediction, read back after a run of
 // Restore.exe: one result per section, in the prediction's order.
-std::vector<SectionResult> ReadBack(const ConfigCheck& prediction, const RestoreRun& run);
+// `progress` hears of each section read back.
+std::vector<SectionResult> ReadBack(const ConfigCheck& prediction, const RestoreRun& run,
+                                    const WorkProgress& progress = {});
 
 // --- the report ----------------------------------------------------------------
 
@@ -153,17 +160,20 @@ struct RunReport {
 
 // What a caller of MakeRunReport hears while it runs. Each member may be empty.
 struct RunWatch {
+    WorkProgress checked;   // each section of the prediction checked
     // The prediction is made and Restore.exe is about to start.
     std::function<void(const CheckReport&)> predicted;
     RunProgressCallback progress;
     const StopRequest* stop = nullptr;
+    WorkProgress readBack;  // each section read back
 };
 
 // Plans as check does (for config.ini at `configPath`), runs `restorePath`
 // (Restore.exe, config.ini beside it; both full paths) and waits up to
-// `waitSeconds`, then reads every planned link back.
+// `waitSeconds` (none: RestoreWaitSeconds of the sections planned), then
+// reads every planned link back.
 RunReport MakeRunReport(const std::string& restorePath, const std::string& configPath,
-                        unsigned long waitSeconds, const RunWatch& watch);
+                        std::optional<unsigned long> waitSeconds, const RunWatch& watch);
 
 // 0 every predicted link made, 1 Restore.exe ran but something did not come
 // back or a link went elsewhere than config.ini says, 2 it could not run,
@@ -178,6 +188,7 @@ void PrintRunProgress(const RunProgress& progress, bool json);
 // was made (text only).
 void PrintRunReport(const RunReport& report, bool json);
 
-// The command: report made and printed as it goes -> the exit code.
+// The command: report made and printed as it goes -> the exit code. The
+// wait is RestoreWaitSeconds of the sections planned unless given.
 int RunRestore(const std::string& restorePath, const std::string& configPath, bool json,
-               unsigned long waitSeconds = kRestoreWaitSeconds);
+               std::optional<unsigned long> waitSeconds = std::nullopt);

@@ -107,18 +107,27 @@ void PrintRunReport(const RunReport& report, bool json)
 }
 
 int RunRestore(const std::string& restorePath, const std::string& configPath, bool json,
-               unsigned long waitSeconds)
+               std::optional<unsigned long> waitSeconds)
 {
     RunWatch watch;
+    ProgressLine checked(CheckedText);
+    ProgressLine readBack(ReadBackText);
+    watch.checked = checked.Callback();
+    watch.readBack = readBack.Callback();
     // The heading comes before the wait, so that the user reads what is
     // planned while Restore.exe runs.
     if (!json) {
-        watch.predicted = [](const CheckReport& prediction) {
+        watch.predicted = [&checked](const CheckReport& prediction) {
+            checked.Finish();
             for (const std::string& line : FileHeadingLines(prediction.config)) PrintLine(line);
         };
+    } else {
+        watch.predicted = [&checked](const CheckReport&) { checked.Finish(); };
     }
     watch.progress = [json](const RunProgress& progress) { PrintRunProgress(progress, json); };
     const RunReport report = MakeRunReport(restorePath, configPath, waitSeconds, watch);
+    checked.Finish();
+    readBack.Finish();
     PrintRunReport(report, json);
     return RunExitCode(report);
 }

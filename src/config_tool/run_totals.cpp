@@ -44,3 +44,8 @@ int RunExitCode(const RunReport& report)
     const bool clean = totals.notMade == 0 && totals.withoutLink == 0 && totals.placedElsewhere == 0;
     return clean ? kExitClean : kExitAttention;
 }
+
+unsigned long RestoreWaitSeconds(std::size_t sections)
+{
+    return kRestoreWaitSeconds + static_cast<unsigned long>((sections + 9) / 10);
+}

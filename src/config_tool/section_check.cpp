@@ -4,16 +4,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "base/program_path.h"
 #include "base/routine_ids.h"
+#include "base/system_folder.h"
 #include "base/text.h"
 #include "base/text_convert.h"
 #include "base/win_handles.h"
 #include "config_tool/folder_access.h"
 #include "config_tool/key_hints.h"
 #include "config_tool/report_encoding.h"
+#include "config_tool/line_scan.h"
 #include "rules/config_keys.h"
 #include "rules/drive_paths.h"
 #include "rules/places.h"
@@ -152,6 +153,31 @@ void CheckLinkName(SectionCheck& check)
     }
 }
 
+// The system's drive, "C:"; empty when the system does not report its folder.
+std::string SystemDrive()
+{
+    const std::string folder = SystemFolder();
+    return folder.size() >= 2 && folder[1] == ':' ? folder.substr(0, 2) : std::string();
+}
+
+bool GoesIntoStartup(const SectionPlan& plan)
+{
+    return std::any_of(plan.places.begin(), plan.places.end(),
+                       [](const PlacePlan& place) { return place.place == Place::Startup; });
+}
+
+// A Startup link is opened at the next logon, by when a drive other than the
+// system's may have another letter, or none: the link then starts nothing.
+// That holds for Restore.exe itself too, which is then not there to mend it.
+void CheckStartupDrive(SectionCheck& check, const std::string& systemDrive)
+{
+    const std::string& target = check.plan.shortcut.targetPath;
+    if (check.plan.Found() == nullptr || !GoesIntoStartup(check.plan) || systemDrive.empty()) return;
+    if (target.size() < 2 || target[1] != ':') return;
+    if (text::EqualIgnoringAsciiCase(target.substr(0, 2), systemDrive)) return;
+    check.warnings.push_back({WarningCode::StartupOffSystemDrive, systemDrive, target});
+}
+
 // A link file both sections would write, in any of their places, or "".
 std::string SharedLinkPath(const SectionCheck& a, const SectionCheck& b)
 {
@@ -189,142 +215,6 @@ Outcome OutcomeOf(const SectionPlan& plan)
         if (place.MakesLink()) return Outcome::Link;
     }
     return Outcome::NoLink;
-}
-
-// What only the file's own lines show: the profile routines never list them.
-
-constexpr wchar_t kFullWidthOpen = L'\u3010';   // 【
-
-std::wstring_view TrimBlanks(std::wstring_view s)
-{
-    while (!s.empty() && (s.front() == L' ' || s.front() == L'\t' || s.front() == L'\u3000')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == L' ' || s.back() == L'\t' || s.back() == L'\r')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-std::string Ansi(std::wstring_view wide) { return WideToText(std::wstring(wide).c_str()); }
-
-// UTF-16 units from their bytes, in either order; a last odd byte is no unit.
-std::wstring Utf16Text(std::string_view bytes, bool bigEndian)
-{
-    std::wstring text;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        text += static_cast<wchar_t>(bigEndian ? first << 8 | second : second << 8 | first);
-    }
-    return text;
-}
-
-// The file's text as the encoding it is told to be gives it.
-std::wstring DecodedText(std::string_view bytes, ConfigEncoding encoding)
-{
-    switch (encoding) {
-    case ConfigEncoding::Utf8Bom: return TextToWide(bytes.substr(3), CP_UTF8);
-    case ConfigEncoding::Utf8: return TextToWide(bytes, CP_UTF8);
-    case ConfigEncoding::Utf16Le: return Utf16Text(bytes.substr(2), false);
-    case ConfigEncoding::Utf16Be: return Utf16Text(bytes.substr(2), true);
-    case ConfigEncoding::Ansi: break;
-    }
-    return TextToWide(bytes);
-}
-
-// The file holds Unicode text: what the code page cannot hold arrives as '?'.
-bool HoldsUnicodeText(ConfigEncoding encoding) { return encoding != ConfigEncoding::Ansi; }
-
-bool CodePageHolds(std::wstring_view character)
-{
-    if (character.size() == 1 && character[0] < 0x80) return true;
-    BOOL lossy = FALSE;
-    char bytes[8];
-    const int length =
-        ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, character.data(),
-                              static_cast<int>(character.size()), bytes, sizeof bytes, nullptr, &lossy);
-    return length > 0 && !lossy;
-}
-
-std::string CodePointText(std::wstring_view character)
-{
-    unsigned long point = character[0];
-    if (character.size() == 2) point = 0x10000 + ((point - 0xD800) << 10) + (character[1] - 0xDC00);
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04lX", point);
-    return text;
-}
-
-struct LineFinding {
-    std::string section;   // the section the line is in (as the code page gives it)
-    Warning warning;
-};
-
-// Characters of one line the code page cannot hold, once each.
-void FindCharactersOutside(std::wstring_view line, int number, const std::string& section,
-                           const std::string& key, std::vector<LineFinding>& findings)
-{
-    std::vector<std::wstring_view> seen;
-    for (std::size_t i = 0; i < line.size();) {
-        const bool pair = line[i] >= 0xD800 && line[i] <= 0xDBFF && i + 1 < line.size() &&
-                          line[i + 1] >= 0xDC00 && line[i + 1] <= 0xDFFF;
-        const std::wstring_view character = line.substr(i, pair ? 2 : 1);
-        i += character.size();
-        // U+FFFD stands for bytes that were no UTF-8: that is mixed encoding.
-        if (character == L"\uFFFD" || CodePageHolds(character)) continue;
-        if (std::find(seen.begin(), seen.end(), character) != seen.end()) continue;
-        seen.push_back(character);
-        Warning warning{WarningCode::OutsideCodePage, key, CodePointText(character), number,
-                        WideToText(std::wstring(character).c_str(), CP_UTF8)};
-        findings.push_back({section, std::move(warning)});
-    }
-}
-
-// Walks the file's lines as the profile routines take them: a line opening
-// with '[' starts a section, ';' a comment, and the rest are keys.
-std::vector<LineFinding> ScanLines(std::string_view bytes, ConfigEncoding encoding)
-{
-    std::vector<LineFinding> findings;
-    const std::wstring text = DecodedText(bytes, encoding);
-    std::string section;
-    bool inSection = false;
-    int number = 0;
-    for (std::size_t start = 0; start <= text.size();) {
-        ++number;
-        std::size_t end = text.find(L'\n', start);
-        if (end == std::wstring::npos) end = text.size();
-        const std::wstring_view line = TrimBlanks(std::wstring_view(text).substr(start, end - start));
-        start = end + 1;
-        if (line.empty() || line[0] == L';') continue;
-        std::string key;
-        if (line[0] == L'[') {
-            const std::size_t close = line.find(L']');
-            section = Ansi(TrimBlanks(line.substr(1, close == std::wstring_view::npos ? close : close - 1)));
-            inSection = true;
-        } else {
-            if (line[0] == kFullWidthOpen) {
-                Warning warning{WarningCode::FullwidthBrackets, inSection ? section : "", Ansi(line),
-                                number, {}};
-                findings.push_back({{}, std::move(warning)});
-            }
-            key = Ansi(TrimBlanks(line.substr(0, line.find(L'='))));
-        }
-        if (HoldsUnicodeText(encoding)) FindCharactersOutside(line, number, section, key, findings);
-    }
-    return findings;
-}
-
-std::string LineList(const std::vector<int>& lines)
-{
-    constexpr std::size_t kShown = 10;
-    std::string list;
-    for (std::size_t i = 0; i < lines.size() && i < kShown; ++i) {
-        if (i > 0) list += "、";
-        list += std::to_string(lines[i]);
-    }
-    if (lines.size() > kShown) list += "……";
-    return list;
 }
 
 // The lines in the other encoding than the file's most lines: those are the
@@ -408,18 +298,18 @@ void CheckSectionsCut(ConfigCheck& result, int taken)
 
 }  // namespace
 
-ConfigAccess ConfigAccessOf(const std::string& configPath)
+ConfigRead ReadConfigOnce(const std::string& configPath)
 {
     // The ANSI calls take a path of at most 259 characters.
-    if (WideLength(configPath) >= MAX_PATH) return ConfigAccess::PathTooLong;
-    UniqueHandle file(::CreateFileA(configPath.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.IsValid()) return ConfigAccess::Readable;
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILENAME_EXCED_RANGE) return ConfigAccess::PathTooLong;
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ConfigAccess::Missing
-                                                                          : ConfigAccess::Unreadable;
+    if (WideLength(configPath) >= MAX_PATH) return {ConfigAccess::PathTooLong, std::nullopt};
+    FileRead read = ReadFileOnce(configPath);
+    switch (read.openError) {
+    case 0: return {ConfigAccess::Readable, std::move(read.bytes)};
+    case ERROR_FILENAME_EXCED_RANGE: return {ConfigAccess::PathTooLong, std::nullopt};
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return {ConfigAccess::Missing, std::nullopt};
+    default: return {ConfigAccess::Unreadable, std::nullopt};
+    }
 }
 
 std::vector<std::string> SimilarConfigNames(const std::string& configPath)
@@ -436,17 +326,17 @@ std::vector<std::string> SimilarConfigNames(const std::string& configPath)
     return similar;
 }
 
-ConfigCheck CheckConfig(const std::string& configPath)
+ConfigCheck CheckConfig(const std::string& configPath, const std::optional<std::string>& bytes,
+                        const WorkProgress& progress)
 {
-    // The job's own reading of the file: its encoding, and the copy it reads
-    // a UTF-8 file through.
-    const ConfigFile config(configPath);
+    // The job's own reading of the file, from these bytes: its encoding, and
+    // the copy the profile routines read.
+    const ConfigFile config(configPath, bytes);
     ConfigCheck result;
     result.configPath = configPath;
     result.encoding = config.Encoding();
     if (!ProgramReads(result.encoding)) result.fileWarnings.push_back({WarningCode::EncodingUnread, {}, {}});
     result.readPath = config.ReadPath();
-    const std::optional<std::string> bytes = ReadWholeFile(configPath);
     if (bytes) CheckMixedEncoding(result, *bytes);
     const TextArray names = ReadSectionNames(config.ReadPath());
     // Relative paths as Restore.exe beside config.ini takes them, from its
@@ -455,6 +345,7 @@ ConfigCheck CheckConfig(const std::string& configPath)
     const auto probe = [&lookFrom](const std::string& candidatePath, const std::string& iconPath) {
         return FindCandidateFrom(lookFrom, candidatePath, iconPath);
     };
+    const std::string systemDrive = SystemDrive();
     for (int i = 1; i <= names.Count(); ++i) {
         SectionCheck check;
         check.section = names.At(i, kRoutineCheckConfig);
@@ -465,7 +356,9 @@ ConfigCheck CheckConfig(const std::string& configPath)
         CheckValues(check);
         CheckPlaces(check);
         CheckLinkName(check);
+        CheckStartupDrive(check, systemDrive);
         result.sections.push_back(std::move(check));
+        if (progress) progress(i, names.Count());
     }
     CheckAcrossSections(result.sections);
     MarkReplacedPlaces(result.sections);

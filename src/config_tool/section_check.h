@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +44,8 @@ enum class WarningCode {
     UnknownPlace,       // key: a word of 位置 naming no place; detail: the nearest place word
     StartMenuFolder,    // key: 开始菜单文件夹; detail: its value, which is no plain folder
     FolderNotWritable,  // detail: the folder Restore.exe stands and logs in
+    StartupOffSystemDrive,  // key: the system's drive ("C:"); detail: the target of a
+                            // section with a Startup link, on another drive
 };
 
 struct Warning {
@@ -107,15 +111,27 @@ struct ConfigCheck {
 
 enum class ConfigAccess { Readable, Missing, Unreadable, PathTooLong };
 
-// Whether config.ini can be opened for reading. A path past 259 characters
-// is one the ANSI file routines, and so Restore.exe, cannot open at all.
-ConfigAccess ConfigAccessOf(const std::string& configPath);
+// config.ini from one open and one read: whether it can be read, and its
+// bytes (nothing when it is over 16 MiB or the read fails). A path past 259
+// characters is one the ANSI file routines, and so Restore.exe, cannot open
+// at all.
+struct ConfigRead {
+    ConfigAccess access = ConfigAccess::Readable;
+    std::optional<std::string> bytes;
+};
+ConfigRead ReadConfigOnce(const std::string& configPath);
+
+// How far a long piece of work is: `done` of `total`.
+using WorkProgress = std::function<void(int done, int total)>;
 
 // Every section in file order, as the program would take it standing
 // beside config.ini (`configPath`, a full path), and the encoding as the
-// program's reading takes it. Relative paths are looked up from config.ini's
-// folder: the current folder plays no part.
-ConfigCheck CheckConfig(const std::string& configPath);
+// program's reading takes it, all from `bytes`, the one read of the file
+// (nothing: the profile routines read config.ini itself). Relative paths
+// are looked up from config.ini's folder: the current folder plays no part.
+// `progress` hears of each section checked.
+ConfigCheck CheckConfig(const std::string& configPath, const std::optional<std::string>& bytes,
+                        const WorkProgress& progress = {});
 
 // Files beside a missing config.ini that were probably meant to be it: a
 // name Explorer shows as "config.ini" when it hides known extensions.

@@ -86,43 +86,64 @@ bool IsUtf8(ConfigEncoding encoding)
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
+FileRead ReadFileOnce(const std::string& path)
 {
+    FileRead result;
     UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size = {};
-    if (!file || !::GetFileSizeEx(file.Get(), &size) || size.QuadPart > kMaxConvertedBytes) {
-        return std::nullopt;
+    if (!file) {
+        result.openError = ::GetLastError();
+        return result;
     }
+    LARGE_INTEGER size = {};
+    if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart > kMaxConvertedBytes) return result;
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         DWORD read = 0;
         if (!::ReadFile(file.Get(), bytes.data() + filled, static_cast<DWORD>(bytes.size() - filled),
                         &read, nullptr)) {
-            return std::nullopt;
+            return result;
         }
         if (read == 0) break;
         filled += read;
     }
     bytes.resize(filled);
-    return bytes;
+    result.bytes = std::move(bytes);
+    return result;
 }
+
+std::optional<std::string> ReadWholeFile(const std::string& path) { return ReadFileOnce(path).bytes; }
 
 ConfigFile::ConfigFile(const std::string& configPath) : readPath_(configPath)
 {
     const std::optional<std::string> bytes = ReadWholeFile(configPath);
-    if (!bytes) return;
-    encoding_ = DetectConfigEncoding(*bytes);
-    if (!IsUtf8(encoding_)) return;
+    if (bytes) Take(*bytes, CopyWhen::Utf8);
+}
 
-    const std::wstring content = Utf16CopyOf(*bytes);
+ConfigFile::ConfigFile(const std::string& configPath, const std::optional<std::string>& bytes)
+    : readPath_(configPath)
+{
+    if (bytes) Take(*bytes, CopyWhen::Always);
+}
+
+// A UTF-8 file is copied as UTF-16LE; any other, when asked, as it is.
+void ConfigFile::Take(std::string_view bytes, CopyWhen when)
+{
+    encoding_ = DetectConfigEncoding(bytes);
+    if (!IsUtf8(encoding_) && when == CopyWhen::Utf8) return;
+
+    const std::wstring units = IsUtf8(encoding_) ? Utf16CopyOf(bytes) : std::wstring();
+    const std::string_view content =
+        IsUtf8(encoding_) ? std::string_view(reinterpret_cast<const char*>(units.data()),
+                                             units.size() * sizeof(wchar_t))
+                          : bytes;
     const std::optional<CopyPath> place = CopyPlace();
     if (place && copy_.Make(place->wide, content)) readPath_ = place->ansi;
 }
 
-bool ConfigFile::TempCopy::Make(const std::wstring& path, const std::wstring& content)
+bool ConfigFile::TempCopy::Make(const std::wstring& path, std::string_view content)
 {
     path_ = path;
     UniqueHandle file(::CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
@@ -131,7 +152,7 @@ bool ConfigFile::TempCopy::Make(const std::wstring& path, const std::wstring& co
     // Nothing from here on allocates, so a fault cannot come between the
     // file's making and its removal being due.
     made_ = true;
-    const auto bytes = static_cast<DWORD>(content.size() * sizeof(wchar_t));
+    const auto bytes = static_cast<DWORD>(content.size());
     DWORD written = 0;
     const bool whole =
         ::WriteFile(file.Get(), content.data(), bytes, &written, nullptr) && written == bytes;

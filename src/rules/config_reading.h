@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/fault_undo.h"
 #include "base/text_array.h"
@@ -32,6 +33,14 @@ constexpr unsigned kValueBytes = 10240;
 class ConfigFile {
 public:
     explicit ConfigFile(const std::string& configPath);
+
+    // The checker's reading, from the bytes one read of config.ini gave
+    // (nothing: it could not be read whole): every reading then sees one
+    // state of a file that may change meanwhile. The profile routines are
+    // pointed at a copy of those bytes (UTF-16LE for UTF-8, as above; the
+    // bytes as they are otherwise), or at config.ini itself when there are
+    // no bytes or no copy can be made.
+    ConfigFile(const std::string& configPath, const std::optional<std::string>& bytes);
     ConfigFile(const ConfigFile&) = delete;
     ConfigFile& operator=(const ConfigFile&) = delete;
 
@@ -41,19 +50,22 @@ public:
     // too many to convert, since the file is then read as it is.
     ConfigEncoding Encoding() const { return encoding_; }
 
-    // True when ReadPath is the UTF-16LE copy.
+    // True when ReadPath is a copy.
     bool ReadsCopy() const { return copy_.Made(); }
 
 private:
+    enum class CopyWhen { Utf8, Always };
+    void Take(std::string_view bytes, CopyWhen when);
+
     // The copy's file: removed by its owner, or before a fault is reported.
     class TempCopy final : public FaultUndo {
     public:
         TempCopy() = default;
         ~TempCopy() { Remove(); }
 
-        // Writes the UTF-16 units to a file at `path`; false, and no file
-        // left, when it cannot.
-        bool Make(const std::wstring& path, const std::wstring& content);
+        // Writes the bytes to a file at `path`; false, and no file left,
+        // when it cannot.
+        bool Make(const std::wstring& path, std::string_view content);
         bool Made() const { return made_; }
         void Undo() noexcept override { Remove(); }
 
@@ -68,6 +80,13 @@ private:
     TempCopy copy_;
     std::string readPath_;
 };
+
+// A file from one open and one read.
+struct FileRead {
+    unsigned long openError = 0;          // the system's error when it could not be opened
+    std::optional<std::string> bytes;     // nothing when not opened, not read or over 16 MiB
+};
+FileRead ReadFileOnce(const std::string& path);
 
 // The whole file; nothing when it cannot be opened or read (missing, a
 // folder, held by another program without sharing) or is over 16 MiB, the

@@ -3,6 +3,8 @@ predicted and then run by Restore.exe (the scene compares the prediction
 with the links Restore.exe begins, and that the check changed no file),
 the text report, the encodings, and the exit codes."""
 import json
+import re
+import shutil
 import stat
 
 import pytest
@@ -378,3 +380,79 @@ def test_a_link_path_is_measured_in_characters(scene, characters, name_character
     assert len(place["link"]) == characters
     assert (f"快捷方式的完整路径有 {characters} 个字符，超过 259" in text) == (reason is not None)
     assert scene.links() == ([] if reason else [f"{name}.lnk"])
+
+
+def test_a_startup_link_off_the_system_drive_is_warned_of(scene):
+    """At the next logon another drive may have another letter, or be gone:
+    a Startup link to it then starts nothing, Restore.exe's own included."""
+    on_c = r"C:\StartupDriveTest\tool.exe"
+    [made] = scene.add_files(on_c)
+    restore = scene.exe_win
+    try:
+        scene.config([
+            ("e drive", {**entry("E", TOOL), "位置": "启动"}),
+            ("c drive", {**entry("C", on_c), "位置": "启动"}),
+            ("desktop only", entry("Desk", TOOL)),
+            ("restore", {**entry("恢复快捷方式", restore), "位置": "桌面,启动"}),
+            ("not found", {**entry("None", r"E:\Nowhere\n.exe"), "位置": "启动"}),
+        ])
+        check = scene.check()
+        code, text, _ = text_report(scene)
+    finally:
+        shutil.rmtree(made.parent)
+
+    warned = ["startup_off_system_drive"]
+    assert [s["warnings"] for s in check.sections] == [warned, [], [], warned, []]
+    assert check.returncode == 1 and code == 1
+    assert f"警告：启动文件夹里的快捷方式指向 {TOOL}，它不在系统盘 C: 上" in text
+    # Only Restore.exe itself is told where it belongs.
+    advice = "请把 Restore.exe 和 config.ini 放在系统盘上自己的用户文件夹里（例如 %USERPROFILE%\\Restore）"
+    assert text.count(advice) == 1
+    assert f"指向 {restore}，它不在系统盘 C: 上" in text
+
+
+def config_opens(stderr):
+    """The opens of D:\\Tools\\config.ini in Wine's file trace (which doubles
+    each backslash of a name)."""
+    name = 'name=L"\\??\\D:\\Tools\\config.ini"'.replace("\\", "\\\\").lower()
+    return [line for line in stderr.decode("latin-1").splitlines()
+            if ":NtCreateFile " in line and name in line.lower()]
+
+
+@pytest.mark.parametrize("encoding", ["gbk", "utf-8-sig"])
+def test_check_opens_config_ini_once(scene, encoding):
+    """Read once, a file saved anew meanwhile cannot give the encoding from
+    one state and the lines from another."""
+    text = lines_of(("one", ["名称=工具", f"路径={TOOL}"]), ("two", ["名称=Other", f"路径={OTHER}"]))
+    (scene.folder / "config.ini").write_bytes(text.encode(encoding))
+
+    result = scene.bed.run(scene.checker_win, ["--json"], extra_env={"WINEDEBUG": "trace+file"})
+
+    assert result.returncode == 0, result.stderr[-2000:]
+    assert len(config_opens(result.stderr)) == 1, config_opens(result.stderr)
+    objects = [json.loads(line) for line in result.stdout.decode("utf-8").splitlines()]
+    assert [(o["section"], o["name"], o["outcome"]) for o in objects[:-1]] == \
+        [("one", "工具", "link"), ("two", "Other", "link")]
+
+
+def progress_counts(stderr, word, total):
+    """The counts of one kind of progress line in the error stream, in order."""
+    pattern = re.compile(f"{word} (\\d+)/{total} 节")
+    return [int(m.group(1)) for m in pattern.finditer(stderr.decode("gbk"))]
+
+
+def test_a_long_check_tells_its_progress_on_the_error_stream(scene):
+    scene.config([("quick", entry("Tool", TOOL))])
+    quick = scene.bed.run(scene.checker_win, ["--json"])
+    assert (quick.returncode, quick.stderr) == (0, b"")     # a quick check adds nothing
+
+    total = 400
+    scene.config([(f"s{i}", entry(f"T{i}", rf"E:\Nowhere{i}\n.exe")) for i in range(total)])
+    result = scene.bed.run(scene.checker_win, ["--json"], timeout=300)
+
+    counts = progress_counts(result.stderr, "已检查", total)
+    # A line per count (stderr is a file here), nothing else.
+    assert result.stderr.decode("gbk") == "".join(f"已检查 {n}/{total} 节\r\n" for n in counts)
+    assert len(counts) >= 2 and counts == sorted(counts) and counts[-1] == total, counts
+    objects = [json.loads(line) for line in result.stdout.decode("utf-8").splitlines()]
+    assert len(objects) == total + 1 and objects[-1]["summary"]["not_found"] == total

@@ -11,6 +11,7 @@ import pytest
 
 from programs import built, checker, file_held, gbk, helper, place
 from scene import Scene, entry
+from test_config_check import config_opens, progress_counts
 from test_program_fault import DLL_OVERRIDE, REPORT_CAPTION
 
 TOOL, ICON, OTHER = r"E:\Apps\tool.exe", r"E:\Apps\tool.ico", r"E:\Other\other.exe"
@@ -251,3 +252,43 @@ def test_cannot_run_exits_2_and_says_why(bed, setup, args, words):
     assert result.returncode == 2
     assert words.encode("gbk") in result.stderr
     assert list(bed.desktop_dir().glob("*.lnk")) == []
+
+
+def test_run_opens_config_ini_once(bed, scene):
+    """Restore.exe here is a stand-in that opens no config.ini: every open
+    in the trace is run's own prediction."""
+    scene.config([("tool", entry("Tool", TOOL)), ("other", entry("Other", OTHER))])
+    place(helper("RunDll32.exe"), scene.folder, "Restore.exe")
+
+    before = scene.refresh_count()
+    result = bed.run(scene.checker_win, ["run", "--json"], timeout=120,
+                     extra_env={**scene.refresh_record_env(), "WINEDEBUG": "trace+file"})
+    scene.await_refreshes(before)
+
+    assert result.returncode == 1, result.stderr[-2000:]
+    assert len(config_opens(result.stderr)) == 1, config_opens(result.stderr)
+    sections, _ = json_lines(result.stdout)
+    assert [s["section"] for s in sections] == ["tool", "other"]
+
+
+@pytest.mark.parametrize("json_report", [True, False], ids=["json", "text"])
+def test_a_long_prediction_tells_its_progress_on_the_error_stream(bed, scene, json_report):
+    total = 400
+    scene.config([(f"s{i}", entry(f"T{i}", rf"E:\Nowhere{i}\n.exe")) for i in range(total)])
+    place(helper("RunDll32.exe"), scene.folder, "Restore.exe")
+
+    code, out, err = run_tool(bed, scene, *(["--json"] if json_report else []), timeout=300)
+
+    assert code == 1, err[-2000:]
+    counts = progress_counts(err, "已检查", total)
+    assert len(counts) >= 2 and counts == sorted(counts) and counts[-1] == total, counts
+    checked = "".join(f"已检查 {n}/{total} 节\r\n" for n in counts).encode("gbk")
+    # The counts come first, each on a line of its own; the run's dots go
+    # to the error stream only beside JSON.
+    assert err.startswith(checked)
+    assert (err[len(checked):].startswith(gbk("正在运行 Restore.exe"))) == json_report
+    assert gbk("已检查") not in out
+    if json_report:
+        assert len(json_lines(out)[0]) == total
+    else:
+        assert f"合计：{total} 节，已恢复 0 个快捷方式".encode("gbk") in out

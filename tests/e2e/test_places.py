@@ -14,6 +14,7 @@ ICON = r"E:\Apps\tool.ico"
 ARGUMENTS = "-a"
 HIT_LOG = ["cIco old : ", f"cIco new : {ICON}", f"tPath: {TARGET} cIco: {ICON}"]
 OLD_BYTES = b"an old link the user had"
+OFF_SYSTEM = "startup_off_system_drive"
 
 
 def section(name="Tool", places=None, folder=None):
@@ -68,14 +69,15 @@ def check_same_shortcut(bed, where):
     (None, None, {"desktop": "Tool.lnk"}, []),
     ("桌面", None, {"desktop": "Tool.lnk"}, []),
     ("开始菜单", None, {"start_menu": "Tool.lnk"}, []),
-    ("启动", None, {"startup": "Tool.lnk"}, []),
+    # The target is on E:, not the system's drive: a Startup link is warned of.
+    ("启动", None, {"startup": "Tool.lnk"}, [OFF_SYSTEM]),
     ("桌面,开始菜单,启动", r"便携软件\工具",
-     {"desktop": "Tool.lnk", "start_menu": r"便携软件\工具\Tool.lnk", "startup": "Tool.lnk"}, []),
+     {"desktop": "Tool.lnk", "start_menu": r"便携软件\工具\Tool.lnk", "startup": "Tool.lnk"}, [OFF_SYSTEM]),
     ("启动、桌面 启动；开始菜单", "便携软件\\",
-     {"desktop": "Tool.lnk", "start_menu": r"便携软件\Tool.lnk", "startup": "Tool.lnk"}, []),
+     {"desktop": "Tool.lnk", "start_menu": r"便携软件\Tool.lnk", "startup": "Tool.lnk"}, [OFF_SYSTEM]),
     # 开始菜单文件夹 is for the Start menu alone.
-    ("启动", "便携软件", {"startup": "Tool.lnk"}, []),
-    ("开始,启动", None, {"startup": "Tool.lnk"}, ["unknown_place"]),
+    ("启动", "便携软件", {"startup": "Tool.lnk"}, [OFF_SYSTEM]),
+    ("开始,启动", None, {"startup": "Tool.lnk"}, ["unknown_place", OFF_SYSTEM]),
     ("任务栏", None, {"desktop": "Tool.lnk"}, ["unknown_place"]),
 ], ids=["absent", "desktop", "start_menu", "startup", "all_in_a_folder", "any_order_and_separator",
         "folder_unused", "unknown_and_known", "unknown_only"])
@@ -111,7 +113,8 @@ def test_check_text_lists_every_place_and_the_unknown_word(bed, scene):
                  f"  启动文件夹：将建立快捷方式：{programs}\\StartUp\\Tool.lnk",
                  "  找到：路径（第 1 个路径），在 E: 盘",
                  "是不是想写“开始菜单”",
-                 "合计：1 节，将建 3 个快捷方式，0 节找不到目标，0 节找到目标但不建快捷方式，1 条警告。"]:
+                 f"警告：启动文件夹里的快捷方式指向 {TARGET}，它不在系统盘 C: 上",
+                 "合计：1 节，将建 3 个快捷方式，0 节找不到目标，0 节找到目标但不建快捷方式，2 条警告。"]:
         assert line in text, line
     assert not (bed.programs_dir() / "便携软件").exists()
 

@@ -35,8 +35,9 @@ TEST(WarningJsonCode, EveryCodeKeepsItsString)
         {WarningCode::UnknownPlace, "unknown_place"},
         {WarningCode::StartMenuFolder, "start_menu_folder"},
         {WarningCode::FolderNotWritable, "folder_not_writable"},
+        {WarningCode::StartupOffSystemDrive, "startup_off_system_drive"},
     };
-    ASSERT_EQ(codes.size(), static_cast<std::size_t>(WarningCode::FolderNotWritable) + 1);
+    ASSERT_EQ(codes.size(), static_cast<std::size_t>(WarningCode::StartupOffSystemDrive) + 1);
     for (const auto& [code, text] : codes) EXPECT_EQ(WarningJsonCode(code), text);
 }
 

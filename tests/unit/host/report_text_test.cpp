@@ -44,6 +44,18 @@ TEST(WarningText, ComposesWhatTheKeyAndDetailSay)
          "和前面的节 [first] 建同一个快捷方式 C:\\Desk\\Tool.lnk：后面的会替换前面的"},
         {{WarningCode::FolderNotWritable, "", "D:\\Tools\\"},
          "Restore.exe 所在的文件夹 D:\\Tools\\ 写不进去（只读的盘，或者这个用户没有写入权限），它的日志不会写下来"},
+        {{WarningCode::StartupOffSystemDrive, "C:", "E:\\Apps\\tool.exe"},
+         "启动文件夹里的快捷方式指向 E:\\Apps\\tool.exe，它不在系统盘 C: 上：下次登录之前这个盘的盘符可能会变"
+         "（或者盘不在），那时登录就打不开它"},
+        // Restore.exe itself, in any letter case: the advice where to keep it.
+        {{WarningCode::StartupOffSystemDrive, "C:", "D:\\Tools\\restore.EXE"},
+         "启动文件夹里的快捷方式指向 D:\\Tools\\restore.EXE，它不在系统盘 C: 上：下次登录之前这个盘的盘符可能会变"
+         "（或者盘不在），那时登录就打不开它，也就没有什么来修好快捷方式了；请把 Restore.exe 和 config.ini "
+         "放在系统盘上自己的用户文件夹里（例如 %USERPROFILE%\\Restore），不要放在 C:\\ 下新建的文件夹里"
+         "（别的用户通常也能改那里的文件）"},
+        {{WarningCode::StartupOffSystemDrive, "C:", "D:\\Tools\\NotRestore.exe"},
+         "启动文件夹里的快捷方式指向 D:\\Tools\\NotRestore.exe，它不在系统盘 C: 上：下次登录之前这个盘的盘符可能会变"
+         "（或者盘不在），那时登录就打不开它"},
     };
     for (const auto& [warning, text] : cases) EXPECT_EQ(WarningText(warning), text) << text;
 }
@@ -51,7 +63,7 @@ TEST(WarningText, ComposesWhatTheKeyAndDetailSay)
 TEST(WarningText, EveryCodeHasItsOwnText)
 {
     std::vector<std::string> texts;
-    for (int code = 0; code <= static_cast<int>(WarningCode::FolderNotWritable); ++code) {
+    for (int code = 0; code <= static_cast<int>(WarningCode::StartupOffSystemDrive); ++code) {
         const std::string text = WarningText({static_cast<WarningCode>(code), "k", "d"});
         EXPECT_FALSE(text.empty()) << code;
         EXPECT_EQ(std::count(texts.begin(), texts.end(), text), 0) << code << ": " << text;

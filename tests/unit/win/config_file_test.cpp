@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/win_handles.h"
 
@@ -64,6 +65,30 @@ void WriteBytes(const std::string& path, const std::string& bytes)
     ASSERT_TRUE(file && ::WriteFile(file.Get(), bytes.data(), bytes.size(), &written, nullptr));
 }
 
+// The one section in each form a config.ini is saved in.
+struct Form {
+    const char* form;
+    std::string bytes;
+    ConfigEncoding encoding;
+
+    bool Utf8() const { return encoding == ConfigEncoding::Utf8 || encoding == ConfigEncoding::Utf8Bom; }
+};
+
+std::vector<Form> Forms()
+{
+    const std::string utf8 = Utf8(u8"[一]\r\n名称=工具\r\n");
+    return {
+        {"gbk", std::string("[") + kSection + "]\r\n" + kName + "=" + kTool + "\r\n", ConfigEncoding::Ansi},
+        {"ascii", "[one]\r\nname=tool\r\n", ConfigEncoding::Ansi},
+        {"utf-16le", "\xFF\xFE" + Utf16Bytes(kText), ConfigEncoding::Utf16Le},
+        {"utf-16be", "\xFE\xFF" + Utf16Bytes(kText, true), ConfigEncoding::Utf16Be},
+        // One GBK word (a comment) makes the whole file code page bytes.
+        {"invalid utf-8", utf8 + "; \xD7\xA2\xCA\xCD\r\n", ConfigEncoding::Ansi},
+        {"utf-8", utf8, ConfigEncoding::Utf8},
+        {"utf-8 with mark", "\xEF\xBB\xBF" + utf8, ConfigEncoding::Utf8Bom},
+    };
+}
+
 class ConfigFileTest : public testing::Test {
 protected:
     void SetUp() override
@@ -85,23 +110,7 @@ protected:
 
 TEST_F(ConfigFileTest, OnlyUtf8IsReadThroughAUtf16Copy)
 {
-    const std::string utf8 = Utf8(u8"[一]\r\n名称=工具\r\n");
-    const struct {
-        const char* form;
-        std::string bytes;
-        ConfigEncoding encoding;
-    } cases[] = {
-        {"gbk", std::string("[") + kSection + "]\r\n" + kName + "=" + kTool + "\r\n",
-         ConfigEncoding::Ansi},
-        {"ascii", "[one]\r\nname=tool\r\n", ConfigEncoding::Ansi},
-        {"utf-16le", "\xFF\xFE" + Utf16Bytes(kText), ConfigEncoding::Utf16Le},
-        {"utf-16be", "\xFE\xFF" + Utf16Bytes(kText, true), ConfigEncoding::Utf16Be},
-        // One GBK word (a comment) makes the whole file code page bytes.
-        {"invalid utf-8", utf8 + "; \xD7\xA2\xCA\xCD\r\n", ConfigEncoding::Ansi},
-        {"utf-8", utf8, ConfigEncoding::Utf8},
-        {"utf-8 with mark", "\xEF\xBB\xBF" + utf8, ConfigEncoding::Utf8Bom},
-    };
-    for (const auto& c : cases) {
+    for (const Form& c : Forms()) {
         SCOPED_TRACE(c.form);
         WriteBytes(path_, c.bytes);
         std::string copy;
@@ -109,7 +118,7 @@ TEST_F(ConfigFileTest, OnlyUtf8IsReadThroughAUtf16Copy)
             const ConfigFile config(path_);
             EXPECT_EQ(config.Encoding(), c.encoding);
             copy = config.ReadPath();
-            if (c.encoding == ConfigEncoding::Utf8 || c.encoding == ConfigEncoding::Utf8Bom) {
+            if (c.Utf8()) {
                 EXPECT_TRUE(config.ReadsCopy());
                 EXPECT_EQ(copy.rfind(TempFolder(), 0), 0u) << copy;
                 EXPECT_EQ(FileBytes(copy), "\xFF\xFE" + Utf16Bytes(kText));
@@ -155,6 +164,35 @@ TEST_F(ConfigFileTest, AUtf8FileThatCannotBeReadIsReadAsItIs)
         const ConfigFile huge(path_);
         EXPECT_EQ(huge.ReadPath(), path_);
     }
+}
+
+// The checker's reading: every answer comes from the bytes it was handed,
+// whatever config.ini holds by now, in each encoding the routines read.
+TEST_F(ConfigFileTest, TheCheckersReadingSeesOnlyTheBytesItWasGiven)
+{
+    const std::string later = "[later]\r\nname=other\r\n";
+    for (const Form& c : Forms()) {
+        SCOPED_TRACE(c.form);
+        WriteBytes(path_, later);   // the file as it is now, saved after the read
+        std::string copy;
+        {
+            const ConfigFile config(path_, c.bytes);
+            copy = config.ReadPath();
+            EXPECT_EQ(config.Encoding(), c.encoding);
+            EXPECT_TRUE(config.ReadsCopy());
+            EXPECT_EQ(copy.rfind(TempFolder(), 0), 0u) << copy;
+            EXPECT_EQ(FileBytes(copy), c.Utf8() ? "\xFF\xFE" + Utf16Bytes(kText) : c.bytes);
+            if (c.encoding != ConfigEncoding::Ansi || c.form == std::string("gbk")) {
+                EXPECT_EQ(ReadValue(copy, kSection, kName), kTool);
+            }
+        }
+        EXPECT_FALSE(Exists(copy)) << copy << " left behind";
+        EXPECT_EQ(FileBytes(path_), later) << "config.ini itself was changed";
+    }
+    // No bytes (the file was too big or would not be read): config.ini itself.
+    const ConfigFile unread(path_, std::nullopt);
+    EXPECT_EQ(unread.ReadPath(), path_);
+    EXPECT_EQ(ReadValue(unread.ReadPath(), "later", "name"), "other");
 }
 
 // The temporary folder for this process alone, set through the variables

@@ -125,4 +125,38 @@ TEST_F(StartAndWaitTest, AProgramThatIsNotThereIsNotStarted)
     EXPECT_TRUE(seen.stages.empty());
 }
 
+// The wait grows with the sections of config.ini, and the model tells the
+// progress of its prediction and of its reading back, section by section.
+TEST_F(StartAndWaitTest, TheWaitGrowsWithTheSectionsAndTheWorkIsCounted)
+{
+    const std::string config = TempPath("run wait sections.ini");
+    std::string text;
+    for (int i = 1; i <= 25; ++i) {
+        text += "[s" + std::to_string(i) + "]\r\nname=T\r\n\xC2\xB7\xBE\xB6=Q:\\Nowhere\\n.exe\r\n";
+    }
+    HANDLE file = ::CreateFileA(config.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    ::CloseHandle(file);
+
+    std::vector<std::pair<int, int>> checked;
+    std::vector<std::pair<int, int>> readBack;
+    RunWatch watch;
+    watch.checked = [&checked](int done, int total) { checked.emplace_back(done, total); };
+    watch.readBack = [&readBack](int done, int total) { readBack.emplace_back(done, total); };
+    const RunReport report = MakeRunReport(HelperPath("RunDll32.exe"), config, std::nullopt, watch);
+    const RunReport given = MakeRunReport(HelperPath("RunDll32.exe"), config, 7, {});
+    ::DeleteFileA(config.c_str());
+
+    ASSERT_EQ(report.run.end, RunEnd::Ended);
+    EXPECT_EQ(report.waitSeconds, 183u);   // 180 s and a tenth of a second for each of 25
+    EXPECT_EQ(given.waitSeconds, 7u);
+    std::vector<std::pair<int, int>> each;
+    for (int i = 1; i <= 25; ++i) each.emplace_back(i, 25);
+    EXPECT_EQ(checked, each);
+    EXPECT_EQ(readBack, each);
+}
+
 }  // namespace
