@@ -13,8 +13,8 @@
 
 #include "config_tool/capture_text.h"
 #include "config_tool/config_rewrite.h"
-#include "rules/config_reading.h"
 #include "rules/places.h"
+#include "rules/config_keys.h"
 
 // A shortcut as capture reads it, its texts in the ANSI code page, the one
 // the profile routines hand the program.

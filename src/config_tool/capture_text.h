@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "rules/config_keys.h"
-#include "rules/config_reading.h"
 
 // The value as it must stand after "key=" so that the profile routines give
 // it back unchanged: they trim blanks around a value and drop one pair of

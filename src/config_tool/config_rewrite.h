@@ -12,7 +12,7 @@
 
 #include "config_tool/capture_text.h"
 #include "rules/config_encoding.h"
-#include "rules/config_reading.h"
+#include "rules/config_keys.h"
 
 // The program's ANSI texts (the system code page) and Unicode, both ways,
 // by the rules the profile routines follow. A text that cannot be converted
