@@ -1,5 +1,6 @@
 #include "config_tool/capture_plan.h"
 
+#include <iterator>
 #include <utility>
 
 #include "base/text.h"
@@ -138,10 +139,10 @@ ShortcutEntry WithLinkContent(ShortcutEntry entry, const ShortcutEntry& link,
         if (NamesNothingOnDrive(old.path)) continue;
         if (text::EqualIgnoringAsciiCase(old.path, link.Path)) continue;
         if (candidates.size() == config_key::kCandidates.size()) {
-            changes.push_back({ChangeKind::FallbackDropped, old.path, {}});
+            changes.push_back({SectionChangeKind::FallbackDropped, old.path, {}});
             continue;
         }
-        changes.push_back({ChangeKind::FallbackKept, old.path, config_key::kCandidates[candidates.size()]});
+        changes.push_back({SectionChangeKind::FallbackKept, old.path, config_key::kCandidates[candidates.size()]});
         candidates.emplace_back(old.path, old.icon);
     }
     candidates.resize(config_key::kCandidates.size());
@@ -167,15 +168,22 @@ ShortcutEntry WithPlaces(ShortcutEntry entry, const std::vector<Place>& added,
     }
     const std::string value = PlacesValue(places);
     if (value != PlacesValue(ParsePlaces(entry.Places).places)) {
-        changes.push_back({ChangeKind::Places, entry.Places, value});
+        changes.push_back({SectionChangeKind::Places, entry.Places, value});
         entry.Places = value;
     }
     if (Names(added, Place::StartMenu) && entry.StartMenuFolder != startMenuFolder) {
-        changes.push_back({ChangeKind::StartMenuFolder, entry.StartMenuFolder, startMenuFolder});
+        changes.push_back({SectionChangeKind::StartMenuFolder, entry.StartMenuFolder, startMenuFolder});
         entry.StartMenuFolder = startMenuFolder;
     }
     return entry;
 }
+
+// A section as the plan holds it while it is worked out.
+struct HeldSection : KnownSection {
+    // When its links were listed: of two sections that make one link, the
+    // link is held against the one listed first.
+    std::size_t listed = 0;
+};
 
 // The plan as it is worked out: the sections (with which link each makes)
 // and the machine they are asked about.
@@ -185,7 +193,7 @@ public:
 
     void Learn(const ConfigSection& section)
     {
-        KnownSection known;
+        HeldSection known;
         known.name = section.name;
         known.read = section.values;
         known.values = section.values;
@@ -196,7 +204,10 @@ public:
     Examined Examine(const CaptureLink& link) const;
     void Settle(Examined& found);
 
-    std::vector<KnownSection> TakeSections() { return std::move(sections_); }
+    std::vector<KnownSection> TakeSections()
+    {
+        return {std::make_move_iterator(sections_.begin()), std::make_move_iterator(sections_.end())};
+    }
 
 private:
     SkipReason ReasonToSkip(const CaptureLink& link, ShortcutEntry& entry, std::string& detail) const;
@@ -206,18 +217,18 @@ private:
     std::size_t Maker(const std::string& linkPath) const;
     void Add(Examined& found, const std::vector<Place>& wanted);
 
-    // The section's links as its values give them; it is looked at after
-    // every section whose links are older.
-    void Relink(KnownSection& section)
+    // The section's links as its values give them, listed after every
+    // other section's.
+    void Relink(HeldSection& section)
     {
         section.linkPaths = machine_.LinkPathsOf(section.values);
-        section.lookupOrder = nextLookup_++;
+        section.listed = nextListed_++;
     }
 
     const CaptureMachine& machine_;
     const bool namePlaces_;
-    std::vector<KnownSection> sections_;
-    std::size_t nextLookup_ = 0;
+    std::vector<HeldSection> sections_;
+    std::size_t nextListed_ = 0;
 };
 
 // Why a link cannot become a section, or None when it can; fills the
@@ -313,11 +324,11 @@ std::vector<SectionChange> Planner::ContentChanges(const ShortcutEntry& section,
     std::vector<SectionChange> changes;
     if (!SamePath(old.target, now.target) || old.found != now.found) {
         const bool notHere = !old.found && !old.target.empty();
-        changes.push_back({notHere ? ChangeKind::TargetNotHere : ChangeKind::Target, old.target, now.target});
+        changes.push_back({notHere ? SectionChangeKind::TargetNotHere : SectionChangeKind::Target, old.target, now.target});
     }
-    if (old.arguments != now.arguments) changes.push_back({ChangeKind::Arguments, old.arguments, now.arguments});
-    if (!SamePath(old.workdir, now.workdir)) changes.push_back({ChangeKind::WorkingFolder, old.workdir, now.workdir});
-    if (!SamePath(old.icon, now.icon)) changes.push_back({ChangeKind::Icon, old.icon, now.icon});
+    if (old.arguments != now.arguments) changes.push_back({SectionChangeKind::Arguments, old.arguments, now.arguments});
+    if (!SamePath(old.workdir, now.workdir)) changes.push_back({SectionChangeKind::WorkingFolder, old.workdir, now.workdir});
+    if (!SamePath(old.icon, now.icon)) changes.push_back({SectionChangeKind::Icon, old.icon, now.icon});
     return changes;
 }
 
@@ -348,7 +359,7 @@ bool Planner::BringUpToDate(Examined& found, std::size_t index, const std::vecto
     // Sections of one name read the first one's values: all of them change.
     const std::string name = sections_[index].name;
     for (std::size_t i = 0; i < sections_.size(); ++i) {
-        KnownSection& section = sections_[i];
+        HeldSection& section = sections_[i];
         if (!text::EqualIgnoringAsciiCase(section.name, name)) continue;
         section.values = fresh;
         section.rewritten = i == index;
@@ -365,7 +376,7 @@ std::size_t Planner::Maker(const std::string& linkPath) const
     for (std::size_t i = 0; i < sections_.size(); ++i) {
         for (const std::string& path : sections_[i].linkPaths) {
             if (!text::EqualIgnoringAsciiCase(path, linkPath)) continue;
-            if (maker == kNoSection || sections_[i].lookupOrder < sections_[maker].lookupOrder) maker = i;
+            if (maker == kNoSection || sections_[i].listed < sections_[maker].listed) maker = i;
         }
     }
     return maker;
@@ -426,7 +437,7 @@ void Planner::Add(Examined& found, const std::vector<Place>& wanted)
     if (!Names(wanted, Place::StartMenu)) entry.StartMenuFolder.clear();
     std::vector<std::string> taken;
     for (const KnownSection& section : sections_) taken.push_back(section.name);
-    KnownSection added;
+    HeldSection added;
     added.name = UniqueSectionName(WithoutLnk(outcome.linkName), taken);
     added.values = entry;
     added.added = true;

@@ -6,7 +6,6 @@
 // candidates find (CaptureMachine), nothing is written. Needs no Windows.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,7 +100,7 @@ struct CaptureWarning {
 
 // One field of a section brought up to date. `old` and `now` are values as
 // config.ini writes them, empty for none, unless the kind says otherwise.
-enum class ChangeKind {
+enum class SectionChangeKind {
     Target,            // the target it makes: old (empty: none) → now
     TargetNotHere,     // the same, old being a target this machine does not have
     Arguments,         // old → now
@@ -114,7 +113,7 @@ enum class ChangeKind {
 };
 
 struct SectionChange {
-    ChangeKind kind = ChangeKind::Target;
+    SectionChangeKind kind = SectionChangeKind::Target;
     std::string old;
     std::string now;
 
@@ -147,8 +146,6 @@ struct KnownSection {
     bool rewritten = false;               // its lines in the file change to `values`
     bool compared = false;                // a link of this capture was held against it
     std::vector<std::string> linkPaths;   // the link of each place `values` names
-    std::size_t lookupOrder = 0;          // see PlanCapture: which of two sections that make
-                                          // one link a link is held against
 };
 
 struct CapturePlan {

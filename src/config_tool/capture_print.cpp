@@ -116,16 +116,16 @@ std::string WarningText(const CaptureWarning& warning)
 std::string ChangeText(const SectionChange& change)
 {
     switch (change.kind) {
-    case ChangeKind::Target: return "目标：" + OrNone(change.old) + " → " + change.now;
-    case ChangeKind::TargetNotHere: return "目标：" + change.old + "（这台电脑上找不到） → " + change.now;
-    case ChangeKind::Arguments: return "参数：" + OrNone(change.old) + " → " + OrNone(change.now);
-    case ChangeKind::WorkingFolder: return "起始位置：" + OrNone(change.old) + " → " + OrNone(change.now);
-    case ChangeKind::Icon: return "图标：" + OrNone(change.old) + " → " + OrNone(change.now);
-    case ChangeKind::FallbackKept: return change.now + "：" + change.old + "（原来的路径，留作备用）";
-    case ChangeKind::FallbackDropped: return "去掉 " + change.old + "：三个路径放不下（原来的文件在 config.ini.bak）";
-    case ChangeKind::Places:
+    case SectionChangeKind::Target: return "目标：" + OrNone(change.old) + " → " + change.now;
+    case SectionChangeKind::TargetNotHere: return "目标：" + change.old + "（这台电脑上找不到） → " + change.now;
+    case SectionChangeKind::Arguments: return "参数：" + OrNone(change.old) + " → " + OrNone(change.now);
+    case SectionChangeKind::WorkingFolder: return "起始位置：" + OrNone(change.old) + " → " + OrNone(change.now);
+    case SectionChangeKind::Icon: return "图标：" + OrNone(change.old) + " → " + OrNone(change.now);
+    case SectionChangeKind::FallbackKept: return change.now + "：" + change.old + "（原来的路径，留作备用）";
+    case SectionChangeKind::FallbackDropped: return "去掉 " + change.old + "：三个路径放不下（原来的文件在 config.ini.bak）";
+    case SectionChangeKind::Places:
         return std::string(config_key::kPlaces) + "：" + OrNone(change.old) + " → " + change.now;
-    case ChangeKind::StartMenuFolder:
+    case SectionChangeKind::StartMenuFolder:
         return std::string(config_key::kStartMenuFolder) + "：" + OrNone(change.old) + " → " + OrNone(change.now);
     }
     return {};

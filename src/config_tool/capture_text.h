@@ -1,4 +1,5 @@
-// The text capture appends to config.ini, built without Windows.
+// The text of config.ini's sections as capture writes and edits it, built
+// without Windows.
 #pragma once
 
 #include <optional>

@@ -145,7 +145,9 @@ TEST(FindSectionLines, TheFirstHeaderOfTheNameUpToTheNextHeader)
     for (const Case& c : cases) {
         const std::optional<LineRange> range = FindSectionLines(lines, c.section);
         ASSERT_EQ(range.has_value(), c.range.has_value()) << c.section;
-        if (range) EXPECT_EQ(std::make_pair(range->first, range->end), *c.range) << c.section;
+        if (range) {
+            EXPECT_EQ(std::make_pair(range->first, range->end), *c.range) << c.section;
+        }
     }
 }
 
