@@ -22,7 +22,7 @@ Capture PrepareCapture(const std::string& configPath, const CaptureOptions& opti
         }
         sections = std::move(*read);
     }
-    const ShellCaptureMachine machine;
+    const ShellCaptureMachine machine(configPath);
     capture.plan = PlanCapture(ReadCaptureLinks(options.publicDesktop, options.startMenu), sections, machine,
                                options.startMenu);
     return capture;
@@ -37,7 +37,7 @@ RewriteFailure ApplyCapture(const std::string& configPath, const Capture& captur
     // of config.ini that failed unseen (the profile routines answer a
     // failure as an empty file or value) shows here as a file that does not
     // add up.
-    const ShellCaptureMachine machine;
+    const ShellCaptureMachine machine(configPath);
     auto readsBack = [&](const std::string& written) {
         const std::optional<std::vector<ConfigSection>> back = ReadConfigSections(written, capture.config.encoding);
         return back && ReadsBackAsPlanned(capture.plan, *back, machine);

@@ -2,18 +2,14 @@
 //
 // PrepareCapture and ApplyCapture are the model a window can run on a worker
 // thread; RunCapture is the command, which prints. They take config.ini's
-// full path, and change no current folder, code page or other process-wide
-// setting. What stays process-wide:
-// - Candidates are probed by the routine Restore.exe probes with, which
-//   reads a relative path in config.ini against the current folder. The
-//   program enters config.ini's folder once at start, before any model runs
-//   (RestoreConfig's main does), and nothing changes it afterwards.
+// full path and look up its relative paths from its folder, as Restore.exe
+// standing there would: no current folder, code page or other process-wide
+// setting is read or changed for them, but for two that stay:
 // - TextCodePage, by which the shell's folders become texts, is set once at
 //   start and only read afterwards.
 // - A UTF-8 config.ini's copy and the file written beside config.ini join
 //   the fault mechanism's undo list, which takes no lock: run one capture at
-//   a time, on one thread, while no other thread joins the list (Restore.exe's
-//   job does, through its set-aside links).
+//   a time, on one thread, while no other thread joins the list.
 // A run-time fault inside them goes to whatever handler the program has
 // installed; nothing here catches it.
 #pragma once

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/com_text.h"
+#include "base/program_path.h"
 #include "base/routine_ids.h"
 #include "base/text_array.h"
 #include "config_tool/desktop_links.h"
@@ -85,6 +86,11 @@ std::optional<std::vector<ConfigSection>> ReadConfigSections(const std::string& 
     return sections;
 }
 
+ShellCaptureMachine::ShellCaptureMachine(const std::string& configPath)
+    : lookFrom_(SplitProgramPath(configPath).runDirectory)
+{
+}
+
 std::vector<std::string> ShellCaptureMachine::LinkPathsOf(const ShortcutEntry& entry) const
 {
     std::vector<std::string> paths;
@@ -96,7 +102,9 @@ std::vector<std::string> ShellCaptureMachine::LinkPathsOf(const ShortcutEntry& e
 
 std::optional<MadeShortcut> ShellCaptureMachine::FindMade(const ShortcutEntry& entry) const
 {
-    const CandidateProbe look = FindCandidate;
+    const auto look = [this](const std::string& candidatePath, const std::string& iconPath) {
+        return FindCandidateFrom(lookFrom_, candidatePath, iconPath);
+    };
     const SectionPlan plan = PlanSection(entry, look, PlanUse::Write);
     if (plan.Found() == nullptr) return std::nullopt;
     return MadeShortcut{plan.shortcut.targetPath, plan.shortcut.workingDirectory, plan.shortcut.iconLocation};

@@ -23,10 +23,16 @@ FoundLinks ReadCaptureLinks(bool publicDesktop, bool startMenu);
 std::optional<std::vector<ConfigSection>> ReadConfigSections(const std::string& path, ConfigEncoding encoding);
 
 // The machine as the shell reports its folders and the fixed drives hold
-// their files. Candidates are probed as Restore.exe probes them, a relative
-// path against the current folder (see capture.h).
+// their files. Candidates are probed as Restore.exe probes them, standing in
+// config.ini's folder: a relative path is looked up from there, whatever the
+// current folder.
 class ShellCaptureMachine final : public CaptureMachine {
 public:
+    explicit ShellCaptureMachine(const std::string& configPath);
+
     std::vector<std::string> LinkPathsOf(const ShortcutEntry& entry) const override;
     std::optional<MadeShortcut> FindMade(const ShortcutEntry& entry) const override;
+
+private:
+    std::string lookFrom_;
 };

@@ -95,15 +95,6 @@ std::string ChooseConfigPath(const ToolOptions& options, const std::string& ownF
     return ConfigPathIn(ownFolder);
 }
 
-// Relative paths in config.ini are read against Restore.exe's folder, so
-// capture reads them against the config's folder too. (check and run look
-// them up from there themselves.)
-void EnterConfigFolder(const std::string& configPath)
-{
-    const std::string folder = SplitProgramPath(configPath).runDirectory;
-    if (!folder.empty()) ::SetCurrentDirectoryA(FolderToEnter(folder).c_str());
-}
-
 int Run(const ToolOptions& options)
 {
     if (!options.error.empty()) {
@@ -121,7 +112,6 @@ int Run(const ToolOptions& options)
         return RunRestore(ownFolder + "\\Restore.exe", configPath, options.json);
     }
     if (options.command == ToolCommand::Capture) {
-        EnterConfigFolder(configPath);
         return RunCapture(configPath, {options.publicDesktop, options.startMenu, options.dryRun});
     }
     return RunCheck(configPath, options.json);
