@@ -7,28 +7,13 @@
 #include "rules/candidate.h"
 #include "rules/config_keys.h"
 #include "rules/drive_paths.h"
+#include "rules/link_name.h"
+#include "rules/path_compare.h"
 #include "shell/path_parts.h"
 
 namespace {
 
 constexpr std::size_t kNoSection = static_cast<std::size_t>(-1);
-
-std::string WithoutTrailingBackslash(std::string path)
-{
-    if (text::EndsWithCharacter(path, '\\')) path.pop_back();
-    return path;
-}
-
-bool SamePath(const std::string& a, const std::string& b)
-{
-    return text::EqualIgnoringAsciiCase(WithoutTrailingBackslash(a), WithoutTrailingBackslash(b));
-}
-
-std::string WithoutLnk(std::string fileName)
-{
-    if (text::EndsWithIgnoringAsciiCase(fileName, ".lnk")) fileName.resize(fileName.size() - 4);
-    return fileName;
-}
 
 bool Names(const std::vector<Place>& places, Place place)
 {
@@ -79,7 +64,7 @@ std::vector<CaptureWarning> LostOnRestore(const CaptureLink& link, const Shortcu
         warnings.push_back({CaptureWarningCode::IconIndex, entry.PathIcon, std::to_string(link.iconIndex)});
     }
     const std::string restored = ParentDirectoryOf(entry.Path);
-    if (!link.workingDirectory.empty() && !SamePath(link.workingDirectory, restored)) {
+    if (!link.workingDirectory.empty() && !SameConfigPath(link.workingDirectory, restored)) {
         warnings.push_back({CaptureWarningCode::WorkingFolderLost, link.workingDirectory, restored});
     }
     return warnings;
@@ -99,7 +84,7 @@ bool Takes(const Examined& group, const Examined& twin)
                                 !a.StartMenuFolder.empty();
     return !startMenuClash && text::EqualIgnoringAsciiCase(a.Name, b.Name) && a.Path == b.Path &&
            a.Arguments == b.Arguments && a.PathIcon == b.PathIcon && group.iconIndex == twin.iconIndex &&
-           SamePath(group.workingDirectory, twin.workingDirectory);
+           SameConfigPath(group.workingDirectory, twin.workingDirectory);
 }
 
 // Shortcuts of one name and the same target, arguments, working folder and
@@ -252,7 +237,7 @@ SkipReason Planner::ReasonToSkip(const CaptureLink& link, ShortcutEntry& entry, 
         detail = entry.StartMenuFolder;
         return SkipReason::StartMenuFolderNotPlain;
     }
-    entry.Name = NameForLinkFile(link.fileName);
+    entry.Name = NameGivingLinkFile(link.fileName);
     entry.Places = PlaceWord(link.place);
     const std::vector<std::string> planned = machine_.LinkPathsOf(entry);
     if (planned.size() != 1 || !text::EqualIgnoringAsciiCase(planned[0], link.restoredPath)) {
@@ -322,13 +307,13 @@ std::vector<SectionChange> Planner::ContentChanges(const ShortcutEntry& section,
     const Makes now = WhatItMakes(link, true);
     const Makes old = WhatItMakes(section, now.found);
     std::vector<SectionChange> changes;
-    if (!SamePath(old.target, now.target) || old.found != now.found) {
+    if (!SameConfigPath(old.target, now.target) || old.found != now.found) {
         const bool notHere = !old.found && !old.target.empty();
         changes.push_back({notHere ? SectionChangeKind::TargetNotHere : SectionChangeKind::Target, old.target, now.target});
     }
     if (old.arguments != now.arguments) changes.push_back({SectionChangeKind::Arguments, old.arguments, now.arguments});
-    if (!SamePath(old.workdir, now.workdir)) changes.push_back({SectionChangeKind::WorkingFolder, old.workdir, now.workdir});
-    if (!SamePath(old.icon, now.icon)) changes.push_back({SectionChangeKind::Icon, old.icon, now.icon});
+    if (!SameConfigPath(old.workdir, now.workdir)) changes.push_back({SectionChangeKind::WorkingFolder, old.workdir, now.workdir});
+    if (!SameConfigPath(old.icon, now.icon)) changes.push_back({SectionChangeKind::Icon, old.icon, now.icon});
     return changes;
 }
 
@@ -438,7 +423,7 @@ void Planner::Add(Examined& found, const std::vector<Place>& wanted)
     std::vector<std::string> taken;
     for (const KnownSection& section : sections_) taken.push_back(section.name);
     HeldSection added;
-    added.name = UniqueSectionName(WithoutLnk(outcome.linkName), taken);
+    added.name = UniqueSectionName(WithoutLinkExtension(outcome.linkName), taken);
     added.values = entry;
     added.added = true;
     added.compared = true;

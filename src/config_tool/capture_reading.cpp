@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include "base/com_text.h"
 #include "base/program_path.h"
 #include "base/routine_ids.h"
 #include "base/text_array.h"
+#include "base/text_convert.h"
 #include "config_tool/desktop_links.h"
 #include "rules/candidate.h"
 #include "rules/config_reading.h"
@@ -37,7 +37,7 @@ CaptureLink CaptureLinkOf(const DesktopLink& link)
     found.place = link.place;
     found.nameFits = ToAnsi(link.fileName, found.fileName);
     // Told as it is: the name has no ANSI form to tell.
-    if (!found.nameFits) found.fileName = WideToText(link.fileName.c_str(), CP_UTF8);
+    if (!found.nameFits) found.fileName = WideToUtf8(link.fileName);
     found.loaded = link.loaded;
     found.advertised = link.advertised;
     found.shellItem = link.target.empty();

@@ -7,8 +7,6 @@ namespace {
 
 bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
-bool EndsWithLnk(std::string_view name) { return text::EndsWithIgnoringAsciiCase(name, ".lnk"); }
-
 }  // namespace
 
 std::string QuoteForProfile(const std::string& value)
@@ -23,14 +21,6 @@ std::string QuoteForProfile(const std::string& value)
 bool FitsOnOneLine(std::string_view value)
 {
     return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-}
-
-std::string NameForLinkFile(const std::string& linkFileName)
-{
-    std::string name = linkFileName;
-    if (EndsWithLnk(name)) name.resize(name.size() - 4);
-    if (text::Contains(name, ".")) name += ".lnk";
-    return name;
 }
 
 std::string UniqueSectionName(const std::string& base, const std::vector<std::string>& taken)
@@ -71,7 +61,7 @@ std::string UniqueSectionName(const std::string& base, const std::vector<std::st
 std::string SectionText(const ConfigSection& section)
 {
     std::string out = "[" + section.name + "]\r\n";
-    for (const auto& [key, field] : kSectionFields) {
+    for (const auto& [key, field] : kEntryKeys) {
         const std::string& value = section.values.*field;
         if (!value.empty()) out += std::string(key) + "=" + QuoteForProfile(value) + "\r\n";
     }

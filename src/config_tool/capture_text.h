@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "rules/config_keys.h"
@@ -19,11 +18,6 @@ std::string QuoteForProfile(const std::string& value);
 // A value no line of config.ini can carry: line breaks or NUL.
 bool FitsOnOneLine(std::string_view value);
 
-// The 名称 that gives back a link's file name: its name without ".lnk",
-// which keeps its ".lnk" when the name holds a dot (else the part after the
-// dot would be taken for an extension and go).
-std::string NameForLinkFile(const std::string& linkFileName);
-
 // A section header not yet in `taken` (compared ignoring ASCII case):
 // the base itself, else "base 2", "base 3"...; brackets and outer blanks go.
 std::string UniqueSectionName(const std::string& base, const std::vector<std::string>& taken);
@@ -34,21 +28,6 @@ std::string UniqueSectionName(const std::string& base, const std::vector<std::st
 struct ConfigSection {
     std::string name;
     ShortcutEntry values;
-};
-
-// Each key of a section with the field that holds its value, in the order
-// the job reads them (config_key::kAll).
-inline constexpr std::pair<const char*, std::string ShortcutEntry::*> kSectionFields[] = {
-    {config_key::kName, &ShortcutEntry::Name},
-    {config_key::kPath, &ShortcutEntry::Path},
-    {config_key::kPathIcon, &ShortcutEntry::PathIcon},
-    {config_key::kPathAlt2, &ShortcutEntry::PathAlt2},
-    {config_key::kPathAlt2Icon, &ShortcutEntry::PathAlt2Icon},
-    {config_key::kPathAlt3, &ShortcutEntry::PathAlt3},
-    {config_key::kPathAlt3Icon, &ShortcutEntry::PathAlt3Icon},
-    {config_key::kArguments, &ShortcutEntry::Arguments},
-    {config_key::kPlaces, &ShortcutEntry::Places},
-    {config_key::kStartMenuFolder, &ShortcutEntry::StartMenuFolder},
 };
 
 // The section as CR LF lines, its keys in the order the job reads them;

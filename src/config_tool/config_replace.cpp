@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "base/com_text.h"
 #include "base/fault_undo.h"
 #include "base/program_path.h"
+#include "base/text_convert.h"
 #include "base/win_handles.h"
 #include "config_tool/folder_access.h"
 
@@ -101,11 +101,8 @@ class SystemCodec final : public TextCodec {
 public:
     std::u16string AnsiToUtf16(std::string_view ansi) const override { return Units(TextToWide(ansi)); }
     std::string Utf16ToAnsi(std::u16string_view utf16) const override { return WideToText(Wide(utf16).c_str()); }
-    std::u16string Utf8ToUtf16(std::string_view utf8) const override { return Units(TextToWide(utf8, CP_UTF8)); }
-    std::string Utf16ToUtf8(std::u16string_view utf16) const override
-    {
-        return WideToText(Wide(utf16).c_str(), CP_UTF8);
-    }
+    std::u16string Utf8ToUtf16(std::string_view utf8) const override { return Units(Utf8ToWide(utf8)); }
+    std::string Utf16ToUtf8(std::u16string_view utf16) const override { return WideToUtf8(Wide(utf16)); }
 
 private:
     // wchar_t is a UTF-16 unit on Windows.

@@ -79,7 +79,7 @@ std::string LineText(std::string_view bytes, std::size_t begin, std::size_t end,
 std::vector<KeyChange> KeyChanges(const ShortcutEntry& old, const ShortcutEntry& fresh)
 {
     std::vector<KeyChange> changes;
-    for (const auto& [key, field] : kSectionFields) {
+    for (const auto& [key, field] : kEntryKeys) {
         if (old.*field != fresh.*field) changes.push_back({key, fresh.*field});
     }
     return changes;
@@ -87,7 +87,7 @@ std::vector<KeyChange> KeyChanges(const ShortcutEntry& old, const ShortcutEntry&
 
 bool LinesSayWhatWasRead(const std::vector<std::string>& lines, LineRange range, const ShortcutEntry& read)
 {
-    for (const auto& [key, field] : kSectionFields) {
+    for (const auto& [key, field] : kEntryKeys) {
         if (SectionValue(lines, range, key) != read.*field) return false;
     }
     return true;

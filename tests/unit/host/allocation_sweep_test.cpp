@@ -12,6 +12,7 @@
 #include "config_tool/capture_text.h"
 #include "diag/fault_report.h"
 #include "diag/log_format.h"
+#include "rules/link_name.h"
 
 extern "C" void* __real_malloc(std::size_t size);
 
@@ -38,7 +39,7 @@ std::string WriteTexts()
     out += ExtendedLine(ComposeTimeStamp(now), "D:\\Restore\\Restore.exe", "1.0.0.4", "3AB3F02717",
                         264, PrefixedMessage("tPath: E:\\Apps\\工具.exe cIco: ", {}, {}));
     ConfigSection section{UniqueSectionName("[工具]", {"工具"}), {}};
-    section.values.Name = NameForLinkFile("Foo 2.0.lnk");
+    section.values.Name = NameGivingLinkFile("Foo 2.0.lnk");
     section.values.Path = "E:\\Apps\\tool.exe";
     section.values.PathIcon = "E:\\Apps\\tool.ico";
     section.values.Arguments = " -x";

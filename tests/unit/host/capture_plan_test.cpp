@@ -115,10 +115,10 @@ ConfigSection Section(const std::string& name, std::initializer_list<std::pair<s
 {
     ConfigSection section{name, {}};
     for (const auto& [key, value] : keys) {
-        const auto field = std::find_if(std::begin(kSectionFields), std::end(kSectionFields),
-                                        [&](const auto& known) { return key == known.first; });
-        if (field == std::end(kSectionFields)) ADD_FAILURE() << "no key " << key;
-        else section.values.*field->second = value;
+        const auto row = std::find_if(kEntryKeys.begin(), kEntryKeys.end(),
+                                      [&](const EntryKey& known) { return key == known.key; });
+        if (row == kEntryKeys.end()) ADD_FAILURE() << "no key " << key;
+        else section.values.*row->field = value;
     }
     return section;
 }

@@ -29,14 +29,6 @@ TEST(QuoteForProfile, QuotesOnlyWhatTheReaderWouldTrimOrUnquote)
     for (const auto& [value, written] : cases) EXPECT_EQ(QuoteForProfile(value), written) << value;
 }
 
-TEST(NameForLinkFile, KeepsLnkOnlyWhenADotWouldCutTheName)
-{
-    EXPECT_EQ(NameForLinkFile("Tool.lnk"), "Tool");
-    EXPECT_EQ(NameForLinkFile("Tool.LNK"), "Tool");
-    EXPECT_EQ(NameForLinkFile("Foo 2.0.lnk"), "Foo 2.0.lnk");
-    EXPECT_EQ(NameForLinkFile("a.b c.lnk"), "a.b c.lnk");
-}
-
 TEST(UniqueSectionName, CountsUpPastEveryTakenName)
 {
     const std::vector<std::string> taken = {"Tool", "tool 2", "Other"};

@@ -76,6 +76,7 @@ TEST(NameGivingLinkFile, KeepsLnkOnlyWhenTheNameHoldsADot)
     EXPECT_EQ(NameGivingLinkFile("Tool.lnk"), "Tool");
     EXPECT_EQ(NameGivingLinkFile("Tool.LNK"), "Tool");
     EXPECT_EQ(NameGivingLinkFile("Tool 1.5.lnk"), "Tool 1.5.lnk");
+    EXPECT_EQ(NameGivingLinkFile("a.b c.lnk"), "a.b c.lnk");
     EXPECT_EQ(NameGivingLinkFile("工具"), "工具");
 }
 
