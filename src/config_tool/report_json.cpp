@@ -73,15 +73,7 @@ std::string IconJsonText(const LinkReadBack& link)
 
 }  // namespace
 
-const char* PlaceCode(Place place)
-{
-    switch (place) {
-    case Place::Desktop: return "desktop";
-    case Place::StartMenu: return "start_menu";
-    case Place::Startup: return "startup";
-    }
-    return "desktop";
-}
+const char* PlaceCode(Place place) { return PlaceRowOf(place).code; }
 
 const char* EncodingCode(ConfigEncoding encoding)
 {

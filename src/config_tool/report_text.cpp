@@ -161,25 +161,9 @@ std::string LinkFolder(const PlacePlan& place)
 
 }  // namespace
 
-const char* PlaceName(Place place)
-{
-    switch (place) {
-    case Place::Desktop: return "桌面";
-    case Place::StartMenu: return "开始菜单";
-    case Place::Startup: return "启动文件夹";
-    }
-    return "桌面";
-}
+const char* PlaceName(Place place) { return PlaceRowOf(place).name; }
 
-const char* FolderName(Place place)
-{
-    switch (place) {
-    case Place::Desktop: return "桌面文件夹";
-    case Place::StartMenu: return "开始菜单的“程序”文件夹";
-    case Place::Startup: return "启动文件夹";
-    }
-    return "桌面文件夹";
-}
+const char* FolderName(Place place) { return PlaceRowOf(place).folderName; }
 
 const char* EncodingText(ConfigEncoding encoding)
 {
