@@ -148,7 +148,7 @@ void ListProgramsTree(const std::wstring& folder, const std::wstring& below,
 std::vector<MenuFolder> ProgramsTree(const std::wstring& startup)
 {
     std::vector<MenuFolder> folders;
-    const std::wstring programs = FolderOf(CSIDL_PROGRAMS);
+    const std::wstring programs = FolderOf(PlaceRowOf(Place::StartMenu).csidl);
     if (!programs.empty()) ListProgramsTree(programs, {}, startup, folders);
     return folders;
 }
@@ -167,7 +167,7 @@ bool IsUnder(const std::wstring& path, std::wstring folder)
 
 }  // namespace
 
-std::wstring UserDesktopFolder() { return FolderOf(CSIDL_DESKTOPDIRECTORY); }
+std::wstring UserDesktopFolder() { return FolderOf(PlaceRowOf(Place::Desktop).csidl); }
 
 std::vector<DesktopLink> ReadDesktopLinks(bool publicToo)
 {
@@ -182,7 +182,7 @@ std::vector<DesktopLink> ReadStartMenuLinks()
 {
     ComScope com;
     std::vector<DesktopLink> links;
-    const std::wstring startup = FolderOf(CSIDL_STARTUP);
+    const std::wstring startup = FolderOf(PlaceRowOf(Place::Startup).csidl);
     for (const MenuFolder& folder : ProgramsTree(startup)) {
         ReadFolder(folder.path, Place::StartMenu, folder.below, links);
     }
@@ -195,7 +195,7 @@ int CountInternetShortcuts(bool publicToo, bool startMenu)
     int count = CountFiles(UserDesktopFolder(), L"*.url");
     if (publicToo) count += CountFiles(FolderOf(CSIDL_COMMON_DESKTOPDIRECTORY), L"*.url");
     if (startMenu) {
-        const std::wstring startup = FolderOf(CSIDL_STARTUP);
+        const std::wstring startup = FolderOf(PlaceRowOf(Place::Startup).csidl);
         for (const MenuFolder& folder : ProgramsTree(startup)) count += CountFiles(folder.path, L"*.url");
         count += CountFiles(startup, L"*.url");
     }

@@ -17,6 +17,7 @@
 #include "config_tool/line_scan.h"
 #include "rules/config_keys.h"
 #include "rules/drive_paths.h"
+#include "rules/link_name.h"
 #include "rules/places.h"
 #include "rules/profile_text.h"
 
@@ -85,12 +86,9 @@ bool HasIconIndex(const std::string& icon)
 void CheckValues(SectionCheck& check)
 {
     const ShortcutEntry& e = check.entry;
-    const std::array<const std::string*, 10> values = {
-        &e.Name,     &e.Path,         &e.PathIcon,  &e.PathAlt2, &e.PathAlt2Icon,
-        &e.PathAlt3, &e.PathAlt3Icon, &e.Arguments, &e.Places,   &e.StartMenuFolder};
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i]->size() == kValueBytes - 1) {
-            check.warnings.push_back({WarningCode::ValueCut, config_key::kAll[i], {}});
+    for (const EntryKey& row : kEntryKeys) {
+        if ((e.*row.field).size() == kValueBytes - 1) {
+            check.warnings.push_back({WarningCode::ValueCut, row.key, {}});
         }
     }
     if (e.Name.empty()) check.warnings.push_back({WarningCode::MissingName, config_key::kName, {}});
@@ -144,12 +142,9 @@ void CheckLinkName(SectionCheck& check)
     const std::string& name = check.entry.Name;
     const std::string& linkPath = FirstLinkPath(check);
     if (name.empty() || linkPath.empty()) return;
-    const std::size_t slash = text::FindLast(linkPath, '\\');
-    const std::string fileName = slash == std::string::npos ? linkPath : linkPath.substr(slash + 1);
-    std::string wanted = name;
-    if (!text::EndsWithIgnoringAsciiCase(name, ".lnk")) wanted += ".lnk";
-    if (!text::EqualIgnoringAsciiCase(fileName, wanted)) {
-        check.warnings.push_back({WarningCode::NameChanged, config_key::kName, fileName});
+    if (!LinkKeepsName(name, linkPath)) {
+        check.warnings.push_back({WarningCode::NameChanged, config_key::kName,
+                                  LinkFileNameOf(linkPath)});
     }
 }
 
