@@ -20,6 +20,18 @@
 
 namespace {
 
+// The folders below a place's folder, then the link in them. Folders made
+// for a link that is then not written go again, when nothing else is in them.
+void WritePlaceLink(const PlacePlan& place)
+{
+    MadeFolders made;
+    if (MakeFoldersBelow(place.folder, place.madeBelow, made) == FolderWay::Clear &&
+        WriteShortcut(place.writer)) {
+        return;
+    }
+    RemoveMadeFolders(made);
+}
+
 // The section's candidates are probed in order, logging the one found; then
 // its shortcut goes into each place in turn. A place whose link cannot be
 // made keeps whatever it had and does not stop the others.
@@ -27,11 +39,7 @@ void RestoreEntry(const ShortcutEntry& entry)
 {
     const SectionPlan plan = PlanSection(entry, ProbeCandidate, PlanUse::Write);
     for (const PlacePlan& place : plan.places) {
-        if (place.outcome == PlaceOutcome::NotFound || place.outcome == PlaceOutcome::NoFolder) {
-            continue;
-        }
-        if (!MakeFoldersBelow(place.folder, place.madeBelow)) continue;
-        WriteShortcut(place.writer);
+        if (place.MakesLink()) WritePlaceLink(place);
     }
 }
 

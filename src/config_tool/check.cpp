@@ -39,6 +39,7 @@ void PrintFound(const SectionCheck& section, const CandidateTry& found)
     PrintLine("  起始位置：" + shortcut.workingDirectory);
     PrintLine("  图标：" + IconText(found));
     PrintLine("  参数：" + (shortcut.arguments.empty() ? "（无）" : shortcut.arguments));
+    for (const std::string& line : MovedArgumentLines(section.plan)) PrintLine(line);
 }
 
 void PrintSectionText(const SectionCheck& section, bool windowsReads)

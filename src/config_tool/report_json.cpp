@@ -71,6 +71,17 @@ std::string IconJsonText(const LinkReadBack& link)
     return WideToUtf8(link.iconPath) + "," + std::to_string(link.iconIndex);
 }
 
+// Each path of 参数 that follows the target: as written and as moved.
+std::string MovedArgumentsJson(const std::vector<MovedArgumentPath>& moved)
+{
+    std::string json;
+    for (const MovedArgumentPath& path : moved) {
+        json += json.empty() ? "[" : ", ";
+        json += "{\"from\": " + JsonText(path.from) + ", \"to\": " + JsonText(path.to) + "}";
+    }
+    return json + "]";
+}
+
 }  // namespace
 
 const char* PlaceCode(Place place) { return PlaceRowOf(place).code; }
@@ -119,6 +130,8 @@ const char* WarningJsonCode(WarningCode code)
     case WarningCode::NoSections: return "no_sections";
     case WarningCode::UnknownPlace: return "unknown_place";
     case WarningCode::StartMenuFolder: return "start_menu_folder";
+    case WarningCode::StartMenuStartup: return "start_menu_folder_startup";
+    case WarningCode::NoFileName: return "no_file_name";
     case WarningCode::FolderNotWritable: return "folder_not_writable";
     case WarningCode::StartupOffSystemDrive: return "startup_off_system_drive";
     }
@@ -147,6 +160,8 @@ const char* ReasonCode(const PlacePlan& place)
     case PlaceOutcome::NotFound: return "not_found";
     case PlaceOutcome::NoFolder: return "no_folder_for_place";
     case PlaceOutcome::FolderBlocked: return "start_menu_folder_blocked";
+    case PlaceOutcome::FolderIsLink: return "folder_is_link";
+    case PlaceOutcome::NoFileName: return "invalid_name";
     case PlaceOutcome::Refused: return RefusalCode(place.refusal);
     }
     return "";
@@ -210,7 +225,12 @@ std::string SectionJson(const SectionCheck& section, const PlaceExtra& extra, co
         line += ", \"workdir\": " + JsonText(section.plan.shortcut.workingDirectory);
         line += ", \"icon\": " + JsonText(section.plan.shortcut.iconLocation);
     }
-    line += ", \"arguments\": " + JsonText(section.entry.Arguments);
+    // Found, the arguments as the link gets them.
+    line += ", \"arguments\": " +
+            JsonText(found == nullptr ? section.entry.Arguments : section.plan.shortcut.arguments);
+    if (!section.plan.movedArguments.empty()) {
+        line += ", \"arguments_moved\": " + MovedArgumentsJson(section.plan.movedArguments);
+    }
     line += ", \"tried\": " + JsonStringList(tried);
     line += ", \"places\": " + PlacesJson(section, extra);
     line += ", \"warnings\": " + WarningCodes(section.warnings);

@@ -42,6 +42,12 @@ std::string RefusalText(const PlacePlan& place, const SectionCheck& section)
     return {};
 }
 
+std::string NoFileNameText(const std::string& name)
+{
+    return "名称“" + name + "”留不下文件名（空、只有点和空格，或以 \\、/、: 结尾），"
+           "快捷方式会叫“.lnk”或跑到文件夹以外，Restore.exe 不建它";
+}
+
 // A pattern in the last part is searched for and the match is "found", but
 // the link's target is the pattern itself; a folder part cannot be a
 // pattern, so nothing matches.
@@ -191,6 +197,10 @@ std::string NoLinkText(const PlacePlan& place, const SectionCheck& section)
         return std::string("系统没有报告当前用户的") + FolderName(place.place) + "（被删除或改名了？）";
     case PlaceOutcome::FolderBlocked:
         return "开始菜单里的文件夹 " + place.madeBelow + " 建不了：路径上有一个同名的文件";
+    case PlaceOutcome::FolderIsLink:
+        return "开始菜单里的文件夹 " + place.madeBelow +
+               " 的路径上有符号链接或连接点，它可能通到开始菜单以外的地方，Restore.exe 不从那里走";
+    case PlaceOutcome::NoFileName: return NoFileNameText(section.entry.Name);
     case PlaceOutcome::Refused: return RefusalText(place, section);
     }
     return {};
@@ -214,7 +224,8 @@ std::string WarningText(const Warning& w)
     case WarningCode::FullwidthEquals:
         return "“" + w.key + "”用的是全角等号“＝”，Restore.exe 读不到这个键（要用半角“=”）";
     case WarningCode::DuplicateKey: return "键“" + w.key + "”写了不止一次，只有第一个有用";
-    case WarningCode::MissingName: return "没有“名称”或名称为空：快捷方式会叫“.lnk”";
+    case WarningCode::MissingName: return "没有“名称”或名称为空：不建快捷方式";
+    case WarningCode::NoFileName: return NoFileNameText(w.detail);
     case WarningCode::DuplicateName:
         return "和前面的节 [" + w.key + "] 建同一个快捷方式 " + w.detail + "：后面的会替换前面的";
     case WarningCode::DuplicateSection:
@@ -234,8 +245,13 @@ std::string WarningText(const Warning& w)
                w.detail + "”？";
     case WarningCode::StartMenuFolder:
         return "开始菜单文件夹=" + w.detail +
-               " 不是开始菜单“程序”里的普通相对文件夹（不能有盘符、开头或连续的反斜杠、“.”“..”、"
-               "文件名里不能有的字符，也不能太长），快捷方式会放在“程序”文件夹本身";
+               " 不是开始菜单“程序”里的普通相对文件夹（不能有盘符、冒号、连续的反斜杠、“.”“..”、"
+               "结尾的空格或点、文件名里不能有的字符，也不能太长；文件夹之间用 \\ 分隔），"
+               "快捷方式会放在“程序”文件夹本身";
+    case WarningCode::StartMenuStartup:
+        return "开始菜单文件夹=" + w.detail +
+               " 是“启动”文件夹（或在它里面），放在那里的快捷方式每次登录都会运行程序；"
+               "快捷方式会放在“程序”文件夹本身。要开机启动，请写“位置=启动”";
     case WarningCode::FolderNotWritable:
         return "Restore.exe 所在的文件夹 " + w.detail +
                " 写不进去（只读的盘，或者这个用户没有写入权限），它的日志不会写下来";
@@ -253,6 +269,15 @@ std::string ReplacedText(const ReplacedPlace& replaced)
 std::string ElsewhereText()
 {
     return "因为上面的警告，这一节的快捷方式没有放在 config.ini 写的位置";
+}
+
+std::vector<std::string> MovedArgumentLines(const SectionPlan& plan)
+{
+    std::vector<std::string> lines;
+    for (const MovedArgumentPath& path : plan.movedArguments) {
+        lines.push_back("  参数里的 " + path.from + " 只在目标所在的盘上有，改为 " + path.to);
+    }
+    return lines;
 }
 
 std::string IconText(const CandidateTry& found)

@@ -31,6 +31,9 @@ std::string ReplacedText(const ReplacedPlace& replaced);
 std::string ElsewhereText();
 
 // The icon the found candidate's links get, or why they get none.
+// One line for each path of 参数 that follows the target to its drive.
+std::vector<std::string> MovedArgumentLines(const SectionPlan& plan);
+
 std::string IconText(const CandidateTry& found);
 
 // Why config.ini cannot be read; `similar` names files beside a missing one.

@@ -119,9 +119,16 @@ void CheckPlaces(SectionCheck& check)
     for (const std::string& word : check.plan.choice.unknownWords) {
         check.warnings.push_back({WarningCode::UnknownPlace, word, NearestPlaceWord(word)});
     }
-    if (!check.plan.startMenuFolderPlain) {
+    switch (check.plan.startMenuFolder) {
+    case StartMenuFolderUse::Taken: break;
+    case StartMenuFolderUse::NotPlain:
         check.warnings.push_back({WarningCode::StartMenuFolder, config_key::kStartMenuFolder,
                                   check.entry.StartMenuFolder});
+        break;
+    case StartMenuFolderUse::Startup:
+        check.warnings.push_back({WarningCode::StartMenuStartup, config_key::kStartMenuFolder,
+                                  check.entry.StartMenuFolder});
+        break;
     }
 }
 
@@ -142,6 +149,10 @@ void CheckLinkName(SectionCheck& check)
     const std::string& name = check.entry.Name;
     const std::string& linkPath = FirstLinkPath(check);
     if (name.empty() || linkPath.empty()) return;
+    if (!check.plan.nameGivesFile) {
+        check.warnings.push_back({WarningCode::NoFileName, config_key::kName, name});
+        return;
+    }
     if (!LinkKeepsName(name, linkPath)) {
         check.warnings.push_back({WarningCode::NameChanged, config_key::kName,
                                   LinkFileNameOf(linkPath)});
@@ -174,8 +185,10 @@ void CheckStartupDrive(SectionCheck& check, const std::string& systemDrive)
 }
 
 // A link file both sections would write, in any of their places, or "".
+// A name that leaves no file name writes none.
 std::string SharedLinkPath(const SectionCheck& a, const SectionCheck& b)
 {
+    if (!a.plan.nameGivesFile || !b.plan.nameGivesFile) return {};
     for (const PlacePlan& mine : a.plan.places) {
         for (const PlacePlan& theirs : b.plan.places) {
             if (mine.linkPath.empty()) continue;

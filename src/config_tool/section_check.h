@@ -43,6 +43,8 @@ enum class WarningCode {
     NoSections,         // the file has no section
     UnknownPlace,       // key: a word of 位置 naming no place; detail: the nearest place word
     StartMenuFolder,    // key: 开始菜单文件夹; detail: its value, which is no plain folder
+    StartMenuStartup,   // key: 开始菜单文件夹; detail: its value, naming the Startup folder
+    NoFileName,         // key: 名称; detail: its value, which leaves no file name
     FolderNotWritable,  // detail: the folder Restore.exe stands and logs in
     StartupOffSystemDrive,  // key: the system's drive ("C:"); detail: the target of a
                             // section with a Startup link, on another drive

@@ -5,7 +5,8 @@
 
 bool ChangesWhereLinkGoes(const Warning& warning)
 {
-    return warning.code == WarningCode::UnknownPlace || warning.code == WarningCode::StartMenuFolder;
+    return warning.code == WarningCode::UnknownPlace || warning.code == WarningCode::StartMenuFolder ||
+           warning.code == WarningCode::StartMenuStartup;
 }
 
 const ReplacedPlace* SectionCheck::ReplacedAt(std::size_t place) const

@@ -36,6 +36,32 @@ std::string Below(std::string_view folder, std::string_view relative)
     return joined.append(relative);
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where a path may start in 参数: at the start, or after a blank, a quote or
+// '=' (none of which is ever the second byte of a two-byte character).
+bool OpensArgumentPath(std::string_view arguments, std::size_t pos)
+{
+    if (pos == 0) return true;
+    const char before = arguments[pos - 1];
+    return IsBlank(before) || before == '"' || before == '=';
+}
+
+// Where the argument path starting at pos ends: the closing quote when it
+// follows a quote, else the next blank; the end when there is none.
+std::size_t ArgumentPathEnd(std::string_view arguments, std::size_t pos)
+{
+    const bool quoted = pos > 0 && arguments[pos - 1] == '"';
+    std::size_t end = arguments.size();
+    for (std::size_t i = pos; i < arguments.size(); i += text::CharLength(arguments, i)) {
+        if (quoted ? arguments[i] == '"' : IsBlank(arguments[i])) {
+            end = i;
+            break;
+        }
+    }
+    return end;
+}
+
 }  // namespace
 
 std::string PathOnDrive(std::string_view drive, std::string_view path)
@@ -74,4 +100,45 @@ std::string PathSeenFrom(std::string_view folder, std::string_view path)
         return rest.empty() ? base : Below(base, rest);
     }
     return Below(path.substr(0, 2), rest);
+}
+
+std::string FolderOfDrivePath(std::string_view path)
+{
+    // A drive's root (the letter, the colon and the backslash) stays whole.
+    constexpr std::size_t kRootLength = 3;
+    if (path.size() > kRootLength && text::EndsWithCharacter(path, '\\')) path.remove_suffix(1);
+    const std::size_t slash = text::FindLast(path, '\\');
+    if (slash == std::string_view::npos) return std::string(path);
+    return std::string(path.substr(0, slash < kRootLength ? kRootLength : slash));
+}
+
+ArgumentsOnNewDrive ArgumentsOnDrive(std::string_view arguments, char configuredLetter,
+                                     char foundLetter, const IsPathThere& exists)
+{
+    const auto there = [&exists](const std::string& path) {
+        return exists(path) || exists(FolderOfDrivePath(path));
+    };
+    ArgumentsOnNewDrive result;
+    const bool sameDrive = SameDriveLetter(configuredLetter, foundLetter);
+    for (std::size_t pos = 0; pos < arguments.size();) {
+        const std::string_view rest = arguments.substr(pos);
+        if (sameDrive || !OpensArgumentPath(arguments, pos) || !IsDrivePath(rest) ||
+            !SameDriveLetter(rest[0], configuredLetter)) {
+            const std::size_t length = text::CharLength(arguments, pos);
+            result.arguments += arguments.substr(pos, length);
+            pos += length;
+            continue;
+        }
+        const std::size_t end = ArgumentPathEnd(arguments, pos);
+        const std::string path(arguments.substr(pos, end - pos));
+        const std::string moved = IconOnDrive(path, foundLetter);
+        if (!there(path) && there(moved)) {
+            result.arguments += moved;
+            result.moved.push_back({path, moved});
+        } else {
+            result.arguments += path;
+        }
+        pos = end;
+    }
+    return result;
 }

@@ -6,6 +6,17 @@ namespace {
 
 constexpr std::string_view kLinkExtension = ".lnk";
 
+bool OnlyBlanksAndDots(std::string_view s)
+{
+    return s.find_first_not_of(" .") == std::string_view::npos;
+}
+
+bool HoldsPathSeparator(std::string_view fileName)
+{
+    return text::Contains(fileName, "\\") || text::Contains(fileName, "/") ||
+           text::Contains(fileName, ":");
+}
+
 }  // namespace
 
 std::string WithLinkExtension(std::string name)
@@ -33,6 +44,14 @@ bool LinkKeepsName(std::string_view name, std::string_view linkPath)
     std::string wanted(name);
     if (!text::EndsWithIgnoringAsciiCase(name, kLinkExtension)) wanted += kLinkExtension;
     return text::EqualIgnoringAsciiCase(LinkFileNameOf(linkPath), wanted);
+}
+
+bool LinkStaysInFolder(std::string_view folder, std::string_view linkPath)
+{
+    if (linkPath.size() <= folder.size() || linkPath.substr(0, folder.size()) != folder) return false;
+    const std::string_view fileName = linkPath.substr(folder.size());
+    if (HoldsPathSeparator(fileName)) return false;
+    return !OnlyBlanksAndDots(WithoutLinkExtension(std::string(fileName)));
 }
 
 std::string NameGivingLinkFile(const std::string& linkFileName)

@@ -23,6 +23,14 @@ std::string LinkFileNameOf(std::string_view linkPath);
 // dot, a slash, a backslash or a colon in 名称 costs part of it.
 bool LinkKeepsName(std::string_view name, std::string_view linkPath);
 
+// Whether linkPath is a file of its own directly inside `folder` (which ends
+// in a backslash), with a name: no backslash, slash or colon after the
+// folder (a colon would name a stream of another file), and something else
+// than blanks and dots before ".lnk". A 名称 that is empty, "." or "..",
+// blanks and dots only, or ends in a backslash, a slash or a colon gives no
+// such link.
+bool LinkStaysInFolder(std::string_view folder, std::string_view linkPath);
+
 // The 名称 that gives back a link file's name: the name without ".lnk",
 // which keeps its ".lnk" when the name holds a dot (else the part after the
 // dot would be taken for an extension and go).

@@ -14,7 +14,7 @@ static_assert(PlaceRowOf(Place::Desktop).csidl == CSIDL_DESKTOPDIRECTORY);
 static_assert(PlaceRowOf(Place::StartMenu).csidl == CSIDL_PROGRAMS);
 static_assert(PlaceRowOf(Place::Startup).csidl == CSIDL_STARTUP);
 
-enum class Found { Nothing, Folder, Other };
+enum class Found { Nothing, Folder, ReparsePoint, Other };
 
 Found WhatIsAt(const std::string& path)
 {
@@ -24,7 +24,14 @@ Found WhatIsAt(const std::string& path)
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Found::Nothing
                                                                               : Found::Other;
     }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return Found::ReparsePoint;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Found::Folder : Found::Other;
+}
+
+// A part that is there and is no plain folder blocks the way.
+FolderWay WayThrough(Found found)
+{
+    return found == Found::ReparsePoint ? FolderWay::ThroughLink : FolderWay::FileInTheWay;
 }
 
 }  // namespace
@@ -36,28 +43,45 @@ std::string PlaceFolder(Place place)
     return GetDesktopDirectory(PlaceRowOf(place).csidl);
 }
 
-bool FoldersCanBeMadeBelow(const std::string& base, const std::string& relative)
+FolderWay FolderWayBelow(const std::string& base, const std::string& relative)
 {
     std::string path = base;
     for (const std::string& part : text::SplitParts(relative, '\\')) {
         path += part;
         const Found found = WhatIsAt(path);
-        if (found == Found::Nothing) return true;
-        if (found == Found::Other) return false;
+        if (found == Found::Nothing) return FolderWay::Clear;
+        if (found != Found::Folder) return WayThrough(found);
         path += '\\';
     }
-    return true;
+    return FolderWay::Clear;
 }
 
-bool MakeFoldersBelow(const std::string& base, const std::string& relative)
+FolderWay MakeFoldersBelow(const std::string& base, const std::string& relative, MadeFolders& made)
 {
     std::string path = base;
     for (const std::string& part : text::SplitParts(relative, '\\')) {
         path += part;
-        if (!::CreateDirectoryA(path.c_str(), nullptr) && WhatIsAt(path) != Found::Folder) {
-            return false;
+        // Looked at before making: a folder that is a link to elsewhere is
+        // never entered.
+        Found found = WhatIsAt(path);
+        if (found == Found::Nothing) {
+            if (::CreateDirectoryA(path.c_str(), nullptr)) {
+                made.push_back(path);
+                found = Found::Folder;
+            } else {
+                found = WhatIsAt(path);
+            }
         }
+        if (found != Found::Folder) return WayThrough(found);
         path += '\\';
     }
-    return true;
+    return FolderWay::Clear;
+}
+
+void RemoveMadeFolders(const MadeFolders& made)
+{
+    // RemoveDirectory leaves a folder that holds anything.
+    for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
+        ::RemoveDirectoryA(folder->c_str());
+    }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "rules/places.h"
 
@@ -14,11 +15,27 @@
 // place gets no link. Nothing is made.
 std::string PlaceFolder(Place place);
 
-// Whether the folders of `relative` (parts parted by single backslashes)
-// below `base` (which ends in a backslash) are there or could be made: no
-// part of the way is a file. Only looks.
-bool FoldersCanBeMadeBelow(const std::string& base, const std::string& relative);
+// What stands on the way to the folders of a link below a place's folder.
+enum class FolderWay {
+    Clear,        // every part is a folder or can be made
+    FileInTheWay, // a part is a file, or cannot be looked at
+    ThroughLink,  // a part is a reparse point (a symbolic link or junction), which
+                  // could lead anywhere, out of the Start menu too
+};
+
+// The way to the folders of `relative` (parts parted by single backslashes)
+// below `base` (which ends in a backslash), as far as it is there. Only looks.
+FolderWay FolderWayBelow(const std::string& base, const std::string& relative);
+
+// The folders one link's making made, innermost last.
+using MadeFolders = std::vector<std::string>;
 
 // Makes the folders of `relative` below `base` that are missing, one part
-// after the other; never `base` itself. True when all of them are there.
-bool MakeFoldersBelow(const std::string& base, const std::string& relative);
+// after the other; never `base` itself. Clear when all of them are there;
+// stops at a file or a reparse point on the way. `made` gets each folder it
+// made, even when it then stops.
+FolderWay MakeFoldersBelow(const std::string& base, const std::string& relative, MadeFolders& made);
+
+// Removes again, innermost first, the folders made for a link that was then
+// not written, each only when it is empty.
+void RemoveMadeFolders(const MadeFolders& made);

@@ -58,6 +58,8 @@ std::size_t CommonCharacters(const std::vector<std::string_view>& x,
 }
 
 constexpr std::size_t kMaxNameBytes = 255;
+// The Startup folder's name inside Programs, which the shell runs at logon.
+constexpr std::string_view kStartupFolderName = "StartUp";
 constexpr std::string_view kNotInFileNames = "<>:\"/|?*";
 
 bool IsDeviceName(std::string_view part)
@@ -71,11 +73,19 @@ bool IsDeviceName(std::string_view part)
            text::EqualIgnoringAsciiCase(stem.substr(0, 3), "LPT");
 }
 
-// A part a folder can be named: no character a file name may not hold, and
-// neither "." nor "..", which name no folder of their own.
+// Windows drops blanks and dots at the end of a folder name as it makes the
+// folder, so such a part would name one folder and make another.
+bool EndsInBlankOrDot(std::string_view part)
+{
+    return text::EndsWithCharacter(part, ' ') || text::EndsWithCharacter(part, '.');
+}
+
+// A part a folder can be named: no character a file name may not hold,
+// neither "." nor "..", which name no folder of their own, and no end that
+// Windows would cut off.
 bool IsPlainFolderName(std::string_view part)
 {
-    if (part.empty() || part == "." || part == ".." || part.size() > kMaxNameBytes) return false;
+    if (part.empty() || part.size() > kMaxNameBytes || EndsInBlankOrDot(part)) return false;
     if (IsDeviceName(part)) return false;
     for (std::size_t pos = 0; pos < part.size(); pos += text::CharLength(part, pos)) {
         const unsigned char c = static_cast<unsigned char>(part[pos]);
@@ -164,22 +174,34 @@ const char* NearestPlaceWord(std::string_view word)
     return nearest;
 }
 
-std::optional<std::string> StartMenuFolderOf(std::string_view value)
+std::optional<std::string> StartMenuFolderOf(std::string_view written)
 {
-    if (value.empty()) return std::string();
+    // Either slash parts folders, as it does everywhere else in Windows.
+    const std::string value = text::ReplaceAll(written, "/", "\\");
+    std::string_view rest = value;
+    // "\工具" is read as below Programs, where every such folder is.
+    if (text::Find(rest, "\\") == 0) rest.remove_prefix(1);
+    if (rest.empty()) return std::string();
     // A single trailing backslash still names the same folder.
-    if (text::EndsWithCharacter(value, '\\')) value.remove_suffix(1);
-    if (value.empty()) return std::nullopt;
+    if (text::EndsWithCharacter(rest, '\\')) rest.remove_suffix(1);
+    if (rest.empty()) return std::nullopt;
     std::string folder;
     std::size_t start = 0;
     while (true) {
-        const std::size_t slash = text::Find(value, "\\", start);
-        const std::size_t end = slash == std::string_view::npos ? value.size() : slash;
-        const std::string_view part = value.substr(start, end - start);
+        const std::size_t slash = text::Find(rest, "\\", start);
+        const std::size_t end = slash == std::string_view::npos ? rest.size() : slash;
+        const std::string_view part = rest.substr(start, end - start);
         if (!IsPlainFolderName(part)) return std::nullopt;
         if (!folder.empty()) folder += '\\';
         folder += part;
         if (slash == std::string_view::npos) return folder;
         start = slash + 1;
     }
+}
+
+bool NamesStartupFolder(std::string_view folder)
+{
+    const std::size_t slash = text::Find(folder, "\\");
+    const std::string_view first = slash == std::string_view::npos ? folder : folder.substr(0, slash);
+    return text::EqualIgnoringAsciiCase(first, kStartupFolderName);
 }

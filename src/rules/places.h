@@ -72,8 +72,15 @@ std::size_t CharacterEditDistance(std::string_view a, std::string_view b);
 
 // The folder below the Start menu's Programs folder that a 开始菜单文件夹
 // value names, its parts joined by single backslashes, without a trailing
-// one; "" for Programs itself (an empty value). nullopt when the value is no
-// plain relative folder: a drive or a colon, a leading or doubled backslash,
-// "." or ".." as a part, a character no file name may hold, a device name, a
-// part longer than a file name may be.
+// one; "" for Programs itself (an empty value, or a backslash alone). A slash
+// is read as a backslash, and one leading backslash is dropped. nullopt when
+// the value is no plain relative folder: a drive or a colon, a doubled
+// backslash, "." or ".." as a part, a part ending in a blank or a dot (which
+// Windows would cut off), a character no file name may hold, a device name,
+// a part longer than a file name may be.
 std::optional<std::string> StartMenuFolderOf(std::string_view value);
+
+// Whether a folder below Programs (as StartMenuFolderOf gives it) is, or is
+// inside, the Startup folder by its usual name, in any letter case: a link
+// there starts its program at every logon.
+bool NamesStartupFolder(std::string_view folder);

@@ -11,6 +11,7 @@
 
 #include "rules/candidate.h"
 #include "rules/config_reading.h"
+#include "rules/drive_paths.h"
 #include "rules/places.h"
 #include "shell/shortcut_writer.h"
 
@@ -28,6 +29,8 @@ enum class PlaceOutcome {
     NotFound,       // no candidate of the section is found
     NoFolder,       // the system reports no folder for the place
     FolderBlocked,  // a file stands where a folder below Programs must be made
+    FolderIsLink,   // a folder on the way below Programs is a reparse point
+    NoFileName,     // 名称 leaves no file name of its own in the place's folder
     Refused,        // the writer would refuse the link (see refusal)
 };
 
@@ -45,12 +48,23 @@ struct PlacePlan {
     bool MakesLink() const { return outcome == PlaceOutcome::Link; }
 };
 
+// What becomes of 开始菜单文件夹.
+enum class StartMenuFolderUse {
+    Taken,     // the folder is used (Programs itself for an empty value)
+    NotPlain,  // no plain folder, or one too long to make: Programs itself
+    Startup,   // the Startup folder, or inside it: Programs itself
+};
+
 struct SectionPlan {
     PlaceChoice choice;                  // the places named, the words not known
-    bool startMenuFolderPlain = true;    // false: 开始菜单文件夹 ignored, Programs itself
+    StartMenuFolderUse startMenuFolder = StartMenuFolderUse::Taken;
     std::vector<CandidateTry> candidates;  // those tried, in order, up to the one found
     ShortcutPlan shortcut;               // when found: what every place's link holds
-                                         // (no link path of its own)
+                                         // (no link path of its own); its arguments
+                                         // with their paths moved to the found drive
+    std::vector<MovedArgumentPath> movedArguments;  // those paths, as written and moved
+    bool nameGivesFile = true;           // false: 名称 leaves no file name, so no place
+                                         // gets a link (found or not)
     std::vector<PlacePlan> places;       // in the order they are written
 
     // The candidate found: the last one tried, when it was.

@@ -44,7 +44,7 @@ SECTIONS = [
     ("folder", ["名称=Dir", f"路径={OTHER}"], "no_link", "folder_in_the_way", []),
     ("unknown", ["名称=Unknown", f"路径={TOOL}", r"路径备用1=E:\x.exe", "参数＝-x"], "link", None,
      ["unknown_key", "fullwidth_equals"]),
-    ("no name", [f"路径={TOOL}"], "link", None, ["missing_name"]),
+    ("no name", [f"路径={TOOL}"], "no_link", "invalid_name", ["missing_name"]),
     ("same name", ["名称=Tool", f"路径={OTHER}"], "link", None, ["duplicate_name"]),
     ("link", ["名称=Ignored", f"路径={OTHER}"], "link", None, ["duplicate_section"]),
     ("dots", ["名称=Foo 2.0", f"路径={TOOL}"], "link", None, ["name_changed"]),
@@ -56,6 +56,11 @@ SECTIONS = [
      ["relative_path"]),
     ("cut", ["名称=Cut", f"路径={TOOL}", "参数=-" + "参" * 6000], "link", None, ["value_cut"]),
     ("twice", ["名称=Twice", f"路径={TOOL}", f"路径={OTHER}"], "link", None, ["duplicate_key"]),
+    # Names that leave no file name: a link called ".lnk", one in the
+    # profile folder, a stream of a file called "n12".
+    ("dot dot", ["名称=..", f"路径={TOOL}"], "no_link", "invalid_name", ["no_file_name"]),
+    ("escape", ["名称=..\\/", f"路径={TOOL}"], "no_link", "invalid_name", ["no_file_name"]),
+    ("stream", ["名称=n12:", f"路径={TOOL}"], "no_link", "invalid_name", ["no_file_name"]),
 ]
 
 
@@ -93,7 +98,7 @@ def test_every_outcome_and_warning_is_predicted_and_then_made(scene):
     assert check.places(11) == {"desktop": (*tool_link, None)}
     assert check.sections[11]["places"][0]["replaced_by"] == "link"
     assert check.places(12)["desktop"] == (desktop + "Tool.lnk", "link", None)
-    assert check.summary == {"sections": 21, "links": 12, "replaced": 2, "not_found": 1, "no_link": 6,
+    assert check.summary == {"sections": 24, "links": 11, "replaced": 2, "not_found": 1, "no_link": 10,
                              "warnings": sum(len(w) for *_, w in SECTIONS), "config": r"D:\Tools\config.ini",
                              "encoding": "gbk", "file_warnings": [], "writer": "shell_object"}
 

@@ -67,6 +67,30 @@ def test_link_file_name(bed, scene, name, file_name):
     assert {p for p in made if scene.folder not in p.parents} == {scene.desktop() / file_name}
 
 
+@pytest.mark.parametrize("name", ["", ".", "..", " . .", "..\\/", "n12:", "Sub\\", "a/", "..lnk"],
+                         ids=["empty", "dot", "dot_dot", "blanks_and_dots", "escape", "stream",
+                              "ends_in_backslash", "ends_in_slash", "dot_lnk"])
+def test_a_name_that_leaves_no_file_name_gets_no_link_anywhere(bed, scene, name):
+    # Before, each wrote a link called ".lnk" (two such sections overwrote
+    # each other), one beside the desktop, or a stream of a file "n12".
+    scene.config([("one", {**entry(name, TARGET), "位置": "桌面,开始菜单,启动"}),
+                  ("again", entry(name, TARGET)), ("two", entry("Two", TARGET))])
+    before = everything(bed)
+
+    check = scene.check()
+    run = scene.run()
+
+    assert run.returncode == 0
+    assert {p["outcome"]: p.get("reason") for p in check.sections[0]["places"]} == \
+        {"no_link": "invalid_name"}
+    assert check.sections[0]["outcome"] == check.sections[1]["outcome"] == "no_link"
+    # Neither writes a file, so neither replaces the other's.
+    assert "duplicate_name" not in check.sections[1]["warnings"]
+    assert [c.link for c in run.shortcuts] == [scene.desktop_win() + "\\Two.lnk"]
+    made = everything(bed) - before
+    assert {p for p in made if scene.folder not in p.parents} == {scene.desktop() / "Two.lnk"}
+
+
 def test_the_later_of_two_sections_with_one_name_wins(scene):
     second = r"E:\Other\second.exe"
     scene.add_files(second)

@@ -2,6 +2,7 @@
 and Startup, 开始菜单文件夹 a folder below the Start menu's Programs. Every
 run is first predicted by `RestoreConfig.exe check --json`, place by place
 (see scene.py), and the links it makes must be those."""
+import random
 import re
 
 import pytest
@@ -9,6 +10,7 @@ import pytest
 from hostile import TARGET, tools_scene
 from programs import file_held
 from scene import entry, read_link
+from test_config_run import json_lines, run_tool
 
 ICON = r"E:\Apps\tool.ico"
 ARGUMENTS = "-a"
@@ -122,7 +124,12 @@ def test_check_text_lists_every_place_and_the_unknown_word(bed, scene):
 @pytest.mark.parametrize("value, link", [
     ("便携软件", r"便携软件\Tool.lnk"),
     (r"便携软件\图像\小工具", r"便携软件\图像\小工具\Tool.lnk"),
-])
+    # A slash parts folders too, and one leading backslash is dropped.
+    ("便携软件/图像/", r"便携软件\图像\Tool.lnk"),
+    (r"\便携软件\图像", r"便携软件\图像\Tool.lnk"),
+    ("/便携软件", r"便携软件\Tool.lnk"),
+    ("\\", "Tool.lnk"),
+], ids=["one", "nested", "slashes", "leading_backslash", "leading_slash", "backslash_alone"])
 def test_the_start_menu_folder_is_made_below_programs(bed, scene, value, link):
     # A folder already there keeps what it holds.
     kept = bed.programs_dir() / "便携软件" / "Other.lnk"
@@ -139,11 +146,14 @@ def test_the_start_menu_folder_is_made_below_programs(bed, scene, value, link):
 
 
 @pytest.mark.parametrize("value", [
-    r"..\外面", r"D:\便携软件", r"\便携软件", r"便携软件\\工具", r"便携软件\.\工具", "便携/软件",
+    r"..\外面", r"D:\便携软件", r"\\便携软件", r"便携软件\\工具", r"便携软件\.\工具", "便携/\\软件",
     # Each part fits a file name, the whole does not fit a folder path.
     "工具*", "CON", "长" * 60 + "\\" + "长" * 60,
-], ids=["dot_dot", "drive", "leading_backslash", "doubled_backslash", "dot", "slash", "wildcard",
-        "device", "too_long"])
+    # Windows would make these folders without their last blanks and dots,
+    # and the link would then find no folder of the name it was given.
+    r"工具 \图像", r"工具..\图像", "图像.",
+], ids=["dot_dot", "drive", "two_leading_backslashes", "doubled_backslash", "dot", "doubled_slash",
+        "wildcard", "device", "too_long", "trailing_blank", "trailing_dots", "trailing_dot"])
 def test_a_start_menu_folder_that_is_not_plain_gives_programs_itself(bed, scene, value):
     scene.config([("one", section(places="开始菜单", folder=value))])
 
@@ -155,6 +165,56 @@ def test_a_start_menu_folder_that_is_not_plain_gives_programs_itself(bed, scene,
     assert links_by_place(bed)["start_menu"] == ["Tool.lnk"]
     assert sorted(p.name for p in bed.programs_dir().iterdir() if p.is_dir()) == \
         ["Administrative Tools", "StartUp"]
+
+
+@pytest.mark.parametrize("value", ["StartUp", "startup", r"STARTUP\便携软件", "StartUp/"])
+def test_the_startup_folder_as_start_menu_folder_gives_programs_itself(bed, scene, value):
+    # A link there would start the program at every logon.
+    scene.config([("one", section(places="开始菜单", folder=value))])
+
+    check = scene.check()
+    scene.run_sealed()
+
+    assert check.sections[0]["warnings"] == ["start_menu_folder_startup"]
+    assert links_by_place(bed) == expected_links(bed, {"start_menu": "Tool.lnk"})[0]
+    assert list(bed.startup_dir().iterdir()) == []
+    text = bed.run(scene.checker_win).stdout.decode("gbk")
+    assert f"开始菜单文件夹={value} 是“启动”文件夹" in text and "请写“位置=启动”" in text
+
+
+def test_a_folder_that_is_a_symbolic_link_is_never_followed(bed, scene):
+    # Wine shows a Unix symbolic link to a folder as a folder that is a
+    # reparse point, as Windows shows a symbolic link or a junction.
+    outside = bed.tmp_path / "outside"
+    outside.mkdir()
+    (bed.programs_dir() / "lnkdir").symlink_to(outside, target_is_directory=True)
+    try:
+        scene.config([("one", section(places="桌面,开始菜单", folder=r"lnkdir\f8"))])
+        check = scene.check()
+        scene.run_sealed()
+        programs = bed.win_path(bed.programs_dir())
+        assert check.places(0)["start_menu"] == \
+            (programs + r"\lnkdir\f8\Tool.lnk", "no_link", "folder_is_link")
+        assert list(outside.iterdir()) == []
+        assert links_by_place(bed)["desktop"] == ["Tool.lnk"]
+    finally:
+        (bed.programs_dir() / "lnkdir").unlink()
+
+
+def test_folders_made_for_a_link_not_written_are_removed(bed, scene):
+    # The link path passes 259 characters, the folders' do not: the writer
+    # refuses the link after the folders were made.
+    kept = bed.programs_dir() / "已有"
+    kept.mkdir()
+    name = "N" * (260 - len(bed.win_path(bed.programs_dir())) - len(r"\已有\新建\子\.lnk") + 1)
+    scene.config([("one", section(name=name, places="桌面,开始菜单", folder=r"已有\新建\子"))])
+
+    check = scene.check()
+    scene.run_sealed()
+
+    assert check.places(0)["start_menu"][1:] == ("no_link", "link_path_too_long")
+    assert list(kept.iterdir()) == []
+    assert links_by_place(bed)["desktop"] == [name + ".lnk"]
 
 
 def test_a_file_where_the_start_menu_folder_goes_stops_that_place_only(bed, scene):
@@ -260,3 +320,55 @@ def test_link_folders_come_from_the_wide_lookup_alone(bed, scene):
     assert {create for *_, create in calls} == {0}
     where = {"desktop": "Tool 1.lnk", "start_menu": "Tool 1.lnk", "startup": "Tool 1.lnk"}
     assert links_by_place(bed) == expected_links(bed, where)[0]
+
+
+SEPARATORS = ["，", "、", "；", "　", ",", ";", "+", "|", " ", "\t"]
+MIX_FOLDERS = ["", "便携软件", "便携软件/工具", r"\图像", "\\", r"工具 \图像", "工具..", "StartUp",
+               r"startup\子", r"..\外面", "工具*", r"D:\x", r"便携软件\\工具"]
+MIX_NAMES = ["", ".", "..", r"..\/", "n12:", "Sub\\", "a/b", "Tool 1.5", "记事本", "Foo.lnk"]
+
+
+def mixed_sections(seed):
+    """Sections with every name of MIX_NAMES and more, each once (a repeated
+    name would have a later section replace an earlier one's link), 位置
+    written with every separator, and Start-menu folders that are taken
+    or refused."""
+    rng = random.Random(seed)
+    names = MIX_NAMES + [f"工具{i}" for i in range(6)]
+    rng.shuffle(names)
+    sections = []
+    for i, name in enumerate(names):
+        words = rng.sample(["桌面", "开始菜单", "启动", "开始"], rng.randint(1, 4))
+        places = words[0] + "".join(rng.choice(SEPARATORS) + w for w in words[1:])
+        keys = {**entry(name, (TARGET, ICON), arguments=ARGUMENTS), "位置": places,
+                "开始菜单文件夹": rng.choice(MIX_FOLDERS)}
+        sections.append((f"s{i}", keys))
+    return sections
+
+
+@pytest.mark.parametrize("seed", [1, 2])
+def test_a_mixed_config_makes_exactly_the_links_check_predicted(bed, scene, seed):
+    scene.config(mixed_sections(seed))
+    before = scene.snapshot()
+
+    code, out, err = run_tool(bed, scene, "--json")
+    sections, summary = json_lines(out)
+
+    assert code in (0, 1), err[-2000:]
+    predicted = [p for s in sections for p in s["places"] if p["outcome"] == "link"]
+    assert predicted
+    assert all(p["made"] for p in predicted), [p for p in predicted if not p["made"]]
+    assert summary["not_made"] == 0
+    on_disk = {place: {bed.win_path(folder) + "\\" + rel for rel in rels}
+               for (place, rels), folder in zip(links_by_place(bed).items(),
+                                                place_folders(bed).values())}
+    assert on_disk == {place: {p["link"] for p in predicted if p["place"] == place}
+                       for place in place_folders(bed)}
+    # Nothing else in the profile: outside the place folders nothing
+    # changed, and below Programs only the folders of predicted links.
+    assert scene.changes_outside(before) == []
+    programs = bed.programs_dir()
+    folders = {p for p in programs.rglob("*") if p.is_dir()} - {bed.startup_dir()}
+    wanted = {parent for p in predicted if p["place"] == "start_menu"
+              for parent in bed.unix_path(p["link"]).parents if programs in parent.parents}
+    assert {f for f in folders if f.name != "Administrative Tools"} == wanted

@@ -134,7 +134,10 @@ bool IsDevice(std::string_view part)
 
 bool IsPlainPart(std::string_view part)
 {
-    if (part.empty() || part == "." || part == ".." || part.size() > 255) return false;
+    if (part.empty() || part.size() > 255) return false;
+    // Windows cuts blanks and dots off a folder name's end ("." and ".." too).
+    const std::vector<bool> ends = fuzz::CharacterStarts(part);
+    if (ends[part.size() - 1] && (part.back() == ' ' || part.back() == '.')) return false;
     if (IsDevice(part)) return false;
     const std::vector<bool> starts = fuzz::CharacterStarts(part);
     for (std::size_t pos = 0; pos < part.size(); ++pos) {
@@ -147,23 +150,40 @@ bool IsPlainPart(std::string_view part)
     return true;
 }
 
-void CheckStartMenuFolder(std::string_view value)
+// The first part of a folder is StartUp, in any ASCII letter case.
+bool FirstPartIsStartup(std::string_view folder)
 {
-    const std::optional<std::string> folder = StartMenuFolderOf(value);
-    if (value.empty()) {
+    std::string first(folder.substr(0, folder.find('\\')));
+    for (char& c : first) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return first == "STARTUP";
+}
+
+void CheckStartMenuFolder(std::string_view written)
+{
+    const std::optional<std::string> folder = StartMenuFolderOf(written);
+    // A slash that is a character of its own reads as a backslash.
+    std::string value(written);
+    const std::vector<bool> writtenStarts = fuzz::CharacterStarts(value);
+    for (std::size_t pos = 0; pos < value.size(); ++pos) {
+        if (writtenStarts[pos] && value[pos] == '/') value[pos] = '\\';
+    }
+    // One leading backslash is dropped; what is left names the folder.
+    std::string_view body = value;
+    if (!body.empty() && body.front() == '\\') body.remove_prefix(1);
+    if (body.empty()) {
         FUZZ_CHECK(folder == std::string());
         return;
     }
     // One backslash at the end names the same folder.
-    std::string_view body = value;
-    const std::vector<bool> starts = fuzz::CharacterStarts(value);
-    if (value.back() == '\\' && starts[value.size() - 1]) body.remove_suffix(1);
+    const std::vector<bool> starts = fuzz::CharacterStarts(body);
+    if (body.back() == '\\' && starts[body.size() - 1]) body.remove_suffix(1);
     const std::vector<std::string_view> parts = BackslashParts(body);
     const bool plain = !body.empty() && std::all_of(parts.begin(), parts.end(), IsPlainPart);
     FUZZ_CHECK(folder.has_value() == plain);
     if (!folder) return;
     FUZZ_CHECK(*folder == body);
     FUZZ_CHECK(StartMenuFolderOf(*folder) == folder);
+    FUZZ_CHECK(NamesStartupFolder(*folder) == FirstPartIsStartup(*folder));
 }
 
 void CheckNearestPlaceWord(std::string_view word)

@@ -42,6 +42,11 @@ def fault_seed(code, routine, position, os_code, flags, message, window, exe, os
             + field(os_name) + run_dir)
 
 
+def arguments_seed(configured, found, on_disk, arguments):
+    return (bytes([ord(configured) - ord("A"), ord(found) - ord("A"), len(on_disk)])
+            + b"".join(field(p) for p in on_disk) + arguments)
+
+
 def capture_seed(taken, base, name, path, icon, arguments):
     return (bytes([len(taken)]) + b"".join(field(t) for t in taken) + field(base) + field(name)
             + field(path) + field(icon) + arguments)
@@ -103,6 +108,21 @@ SEED_SETS = {
         "folder": b"\x00" + "便携软件\\工具\\".encode("utf-8"),
         "bad_folder": b"\x01" + b"..\\a\\\\CON.txt:*",
         "gbk_words": b"\x02" + "便携软件".encode("gbk") + TRAIL_5C + b"\\x|" + LEAD_AT_END,
+        "slashes": b"\x00" + "/便携软件/工具/".encode("utf-8"),
+        "trailing_blank_and_dots": b"\x01" + "工具 \\图像..\\x.".encode("utf-8"),
+        "startup": b"\x02" + b"\\sTaRtUp\\sub",
+        "backslash_alone": b"\x00\\",
+    },
+    "fuzz_arguments": {
+        "empty": b"",
+        "quoted": arguments_seed("D", "E", [b"E:\\Data"], b'--dir="D:\\Data\\x y" -v'),
+        "after_equals": arguments_seed("D", "E", [b"E:\\"], b"--log=d:\\a.log D:\\b"),
+        "glued": arguments_seed("D", "E", [b"E:\\a"], b"xD:\\a -o:D:\\a"),
+        "still_there": arguments_seed("D", "E", [b"D:\\a", b"E:\\a"], b"D:\\a\\b"),
+        "chinese": arguments_seed("D", "E", [b"E:\\" + CHINESE], b'"D:\\' + CHINESE + b'\\' + TRAIL_5C + b'"'),
+        "trail_letter": arguments_seed("D", "E", [b"E:\\"], b"\x95D:\\x " + LEAD_AT_END),
+        "unclosed": arguments_seed("D", "E", [b"E:\\"], b'"D:\\a b'),
+        "same_drive": arguments_seed("D", "D", [b"D:\\"], b"D:\\a"),
     },
     "fuzz_fault_text": {
         "empty": b"",

@@ -80,4 +80,24 @@ TEST(NameGivingLinkFile, KeepsLnkOnlyWhenTheNameHoldsADot)
     EXPECT_EQ(NameGivingLinkFile("工具"), "工具");
 }
 
+const std::string kFolder = "C:\\users\\me\\Desktop\\";
+
+TEST(LinkStaysInFolder, ANamedFileDirectlyInTheFolder)
+{
+    for (const char* fileName : {"Tool.lnk", "Tool 1.5.lnk", " a .lnk", "工具\x95\x5C.lnk", "x.lnk.bak", "a"}) {
+        EXPECT_TRUE(LinkStaysInFolder(kFolder, kFolder + fileName)) << fileName;
+    }
+}
+
+TEST(LinkStaysInFolder, NoNameOrOutsideTheFolder)
+{
+    // What 名称 values such as "", ".", "..", " . ", "..\\/", "n12:" gave.
+    for (const char* fileName : {".lnk", "..lnk", " . .lnk", "..\\/.lnk", "..\\.lnk", "n12:.lnk",
+                                 "a:b.lnk", "a/b.lnk", "sub\\a.lnk", "", "   "}) {
+        EXPECT_FALSE(LinkStaysInFolder(kFolder, kFolder + fileName)) << fileName;
+    }
+    EXPECT_FALSE(LinkStaysInFolder(kFolder, "C:\\users\\me\\.lnk"));
+    EXPECT_FALSE(LinkStaysInFolder(kFolder, "C:\\users\\me\\Desktop2\\a.lnk"));
+}
+
 }  // namespace

@@ -116,14 +116,24 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"longest_part", std::string(255, 'a'), std::string(255, 'a')},
         FolderCase{"drive", "D:\\便携软件", std::nullopt},
         FolderCase{"colon", "a:b", std::nullopt},
-        FolderCase{"leading_backslash", "\\便携软件", std::nullopt},
+        FolderCase{"one_leading_backslash_dropped", "\\便携软件\\工具", "便携软件\\工具"},
+        FolderCase{"two_leading_backslashes", "\\\\便携软件", std::nullopt},
         FolderCase{"unc", "\\\\server\\share", std::nullopt},
         FolderCase{"doubled_backslash", "便携软件\\\\工具", std::nullopt},
-        FolderCase{"backslash_alone", "\\", std::nullopt},
+        FolderCase{"backslash_alone_is_programs", "\\", ""},
+        FolderCase{"two_backslashes_alone", "\\\\", std::nullopt},
         FolderCase{"dot_part", "便携软件\\.\\工具", std::nullopt},
         FolderCase{"dot_dot_part", "..\\外面", std::nullopt},
         FolderCase{"dot_dot_at_the_end", "便携软件\\..", std::nullopt},
-        FolderCase{"slash", "便携软件/工具", std::nullopt},
+        FolderCase{"slash_is_a_backslash", "便携软件/工具/", "便携软件\\工具"},
+        FolderCase{"leading_slash_dropped", "/便携软件", "便携软件"},
+        FolderCase{"mixed_slashes_doubled", "便携软件/\\工具", std::nullopt},
+        FolderCase{"trail_blank", "工具 \\图像", std::nullopt},
+        FolderCase{"trail_dots", "工具..\\图像", std::nullopt},
+        FolderCase{"trail_dot_last_part", "工具\\图像.", std::nullopt},
+        FolderCase{"trail_blank_last_part", "工具\\图像 \\", std::nullopt},
+        FolderCase{"dots_only", "...", std::nullopt},
+        FolderCase{"leading_blank_kept", " 工具", " 工具"},
         FolderCase{"wildcard", "工具*", std::nullopt},
         FolderCase{"quote", "\"工具\"", std::nullopt},
         FolderCase{"control_character", "a\tb", std::nullopt},
@@ -131,5 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"device_with_extension", "LPT1.txt", std::nullopt},
         FolderCase{"device_like_name", "console\\COM10", "console\\COM10"},
         FolderCase{"part_too_long", "a\\" + kLongPart, std::nullopt}));
+
+TEST(NamesStartupFolder, TheStartupFolderOrInsideItInAnyLetterCase)
+{
+    for (const char* folder : {"StartUp", "startup", "STARTUP\\便携软件"}) {
+        EXPECT_TRUE(NamesStartupFolder(folder)) << folder;
+    }
+    for (const char* folder : {"", "便携软件\\StartUp", "StartUp2", "Start", "启动"}) {
+        EXPECT_FALSE(NamesStartupFolder(folder)) << folder;
+    }
+}
 
 }  // namespace

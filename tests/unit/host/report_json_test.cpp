@@ -34,6 +34,8 @@ TEST(WarningJsonCode, EveryCodeKeepsItsString)
         {WarningCode::NoSections, "no_sections"},
         {WarningCode::UnknownPlace, "unknown_place"},
         {WarningCode::StartMenuFolder, "start_menu_folder"},
+        {WarningCode::StartMenuStartup, "start_menu_folder_startup"},
+        {WarningCode::NoFileName, "no_file_name"},
         {WarningCode::FolderNotWritable, "folder_not_writable"},
         {WarningCode::StartupOffSystemDrive, "startup_off_system_drive"},
     };
@@ -47,7 +49,7 @@ TEST(SectionJson, AFoundSectionWithItsPlacesAndWarnings)
         "工具", "Tool", kTool,
         {PlaceAt(Place::Desktop, kLink, PlaceOutcome::Link),
          PlaceAt(Place::StartMenu, "C:\\P\\Tool.lnk", PlaceOutcome::Refused, LinkRefusal::OldLinkReadOnly)});
-    section.entry.Arguments = "-a \"x\"";
+    section.entry.Arguments = section.plan.shortcut.arguments = "-a \"x\"";
     section.warnings = {{WarningCode::UnknownKey, "颜色"},
                         {WarningCode::UnknownKey, "颜色"},   // written twice: one member
                         {WarningCode::UnknownKey, "路径备用1", "路径备用2"},
@@ -64,6 +66,25 @@ TEST(SectionJson, AFoundSectionWithItsPlacesAndWarnings)
                  u8R"("warnings": ["unknown_key", "unknown_key", "unknown_key", "outside_code_page"], )"
                  u8R"("unknown_keys": {"颜色": null, "路径备用1": "路径备用2"}, )"
                  u8R"("outside_code_page": [{"key": "名称", "line": 2, "code_point": "U+00E9", "character": "é"}]})"));
+}
+
+TEST(SectionJson, ArgumentsAsWrittenToTheLinkWithThePathsMoved)
+{
+    SectionCheck section = FoundSection("s", "Tool", kTool, {PlaceAt(Place::Desktop, kLink, PlaceOutcome::Link)});
+    section.entry.Arguments = "--d=\"D:\\数据\"";
+    section.plan.shortcut.arguments = "--d=\"E:\\数据\"";
+    section.plan.movedArguments = {{"D:\\数据", "E:\\数据"}};
+    const std::string json = SectionJson(section, {});
+    EXPECT_NE(json.find(U8(u8R"("arguments": "--d=\"E:\\数据\"", "arguments_moved": )"
+                           u8R"([{"from": "D:\\数据", "to": "E:\\数据"}], )")),
+              std::string::npos)
+        << json;
+}
+
+TEST(ReasonCode, TheRulesOwnReasons)
+{
+    EXPECT_STREQ(ReasonCode(PlaceAt(Place::StartMenu, kLink, PlaceOutcome::FolderIsLink)), "folder_is_link");
+    EXPECT_STREQ(ReasonCode(PlaceAt(Place::Desktop, kLink, PlaceOutcome::NoFileName)), "invalid_name");
 }
 
 TEST(SectionJson, TheFirstPlacesReasonIsTheSections)

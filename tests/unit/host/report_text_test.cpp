@@ -111,6 +111,14 @@ TEST(NoLinkText, TellsThePlacesReasonElseTheWritersOwn)
     PlacePlan blocked = PlaceAt(Place::StartMenu, kLink, PlaceOutcome::FolderBlocked);
     blocked.madeBelow = "工具\\图像";
     EXPECT_EQ(NoLinkText(blocked, {}), "开始菜单里的文件夹 工具\\图像 建不了：路径上有一个同名的文件");
+    blocked.outcome = PlaceOutcome::FolderIsLink;
+    EXPECT_EQ(NoLinkText(blocked, {}), "开始菜单里的文件夹 工具\\图像 的路径上有符号链接或连接点，"
+                                       "它可能通到开始菜单以外的地方，Restore.exe 不从那里走");
+    const SectionCheck dots =
+        FoundSection("s", "..", kTool, {PlaceAt(Place::Desktop, "C:\\.lnk", PlaceOutcome::NoFileName)});
+    EXPECT_EQ(NoLinkText(dots.plan.places[0], dots),
+              "名称“..”留不下文件名（空、只有点和空格，或以 \\、/、: 结尾），"
+              "快捷方式会叫“.lnk”或跑到文件夹以外，Restore.exe 不建它");
 
     // A '?' that came from a character the code page lacks: that character
     // is the reason.
