@@ -156,6 +156,8 @@ std::string RewriteFailureLine(const std::string& configPath, RewriteFailure fai
         return Unchanged(configPath, "写进去的值用 Restore.exe 的读法读回来不一样（这种编码它现在还读不了？）");
     case RewriteFailure::BackupNotWritten: return Unchanged(configPath, "写不了备份 config.ini.bak");
     case RewriteFailure::NotReplaced: return Unchanged(configPath, "替换不了 config.ini");
+    case RewriteFailure::ChangedMeanwhile:
+        return Unchanged(configPath, "读过之后它又被改过（别的程序或者记事本？），请重新来一次");
     }
     return {};
 }

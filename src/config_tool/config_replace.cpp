@@ -110,6 +110,16 @@ private:
     static std::wstring Wide(std::u16string_view units) { return {units.begin(), units.end()}; }
 };
 
+// Whether config.ini is still the file that was read: the same bytes, or
+// still missing.
+bool StillAsRead(const std::string& configPath, const ConfigOnDisk& old)
+{
+    std::string now;
+    const ReadResult read = ReadWhole(configPath, now);
+    if (!old.exists) return read == ReadResult::Missing;
+    return read == ReadResult::Read && now == old.bytes;
+}
+
 }  // namespace
 
 ConfigRefusal OpenConfigForRewrite(const std::string& configPath, ConfigOnDisk& config)
@@ -142,6 +152,7 @@ RewriteFailure ReplaceConfig(const std::string& configPath, const ConfigOnDisk& 
     FileBeside temp(configPath + ".capture-" + std::to_string(::GetCurrentProcessId()));
     if (!WriteWhole(temp.Path(), bytes)) return RewriteFailure::TempNotWritten;
     if (!readsBack(temp.Path())) return RewriteFailure::ReadsBackOtherwise;
+    if (!StillAsRead(configPath, old)) return RewriteFailure::ChangedMeanwhile;
     if (old.exists && !SaveBackup(configPath, old.bytes)) return RewriteFailure::BackupNotWritten;
     if (!MoveInPlaceOf(temp.Path(), configPath)) return RewriteFailure::NotReplaced;
     temp.Replaced();

@@ -36,5 +36,7 @@ using ReadBackCheck = std::function<bool(const std::string& writtenPath)>;
 // `bytes` written beside config.ini and read back through `readsBack`, the
 // old file (when there was one) saved whole as config.ini.bak in place of an
 // older backup, then the new file put in config.ini's place in one step.
+// Nothing is replaced when config.ini no longer holds `old`'s bytes: a
+// window may ask before it writes, and the user may edit the file meanwhile.
 RewriteFailure ReplaceConfig(const std::string& configPath, const ConfigOnDisk& old, const std::string& bytes,
                              const ReadBackCheck& readsBack);

@@ -84,4 +84,6 @@ enum class RewriteFailure {
     ReadsBackOtherwise,  // read back the way Restore.exe reads it, the new file gives other values
     BackupNotWritten,    // config.ini.bak could not be written
     NotReplaced,         // the new file could not take config.ini's place
+    ChangedMeanwhile,    // config.ini is no longer what was read (edited since, or gone):
+                         // writing would throw the other change away
 };
