@@ -62,24 +62,3 @@ std::string AnsiToUtf8(std::string_view ansi) { return WideToUtf8(TextToWide(ans
 
 std::string Utf8ToAnsi(std::string_view utf8) { return WideToText(Utf8ToWide(utf8).c_str()); }
 
-std::wstring Utf16Units(std::string_view bytes, bool bigEndian)
-{
-    std::wstring units;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        units += static_cast<wchar_t>(bigEndian ? first << 8 | second : second << 8 | first);
-    }
-    return units;
-}
-
-std::string Utf16LeBytes(std::wstring_view wide)
-{
-    std::string bytes;
-    bytes.reserve(wide.size() * 2);
-    for (const wchar_t unit : wide) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>((unit >> 8) & 0xFF);
-    }
-    return bytes;
-}

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf16_bytes.h"
+
 // Code page bytes as UTF-16; a code page that cannot convert gives empty text.
 std::wstring TextToWide(std::string_view text, UINT codePage = CP_ACP);
 
@@ -42,7 +44,3 @@ std::string WideToUtf8(const std::wstring& wide);
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
 
-// UTF-16 as the bytes of a file, little- or big-endian; an odd last byte is
-// no unit.
-std::wstring Utf16Units(std::string_view bytes, bool bigEndian);
-std::string Utf16LeBytes(std::wstring_view wide);

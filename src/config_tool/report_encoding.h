@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf16_bytes.h"
+
 // An ANSI text as UTF-8; bytes that are no character of the code page
 // become U+FFFD.
 std::string AnsiToUtf8(std::string_view ansi);
@@ -21,10 +23,6 @@ std::string WideToAnsi(const std::wstring& wide);
 // character become U+FFFD.
 std::wstring Utf8ToWide(std::string_view utf8);
 std::wstring AnsiToWide(std::string_view ansi);
-
-// UTF-16 as the bytes of a file, little- or big-endian; an odd last byte is
-// no unit.
-std::wstring Utf16Units(std::string_view bytes, bool bigEndian);
 
 // Whether the code page has the character (one or two UTF-16 units) itself,
 // not a look-alike.

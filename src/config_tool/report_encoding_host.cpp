@@ -85,17 +85,6 @@ std::wstring AnsiToWide(std::string_view ansi)
     return WideOf(Convert("CP936", "WCHAR_T", ansi, ReplacementWide(), 1));
 }
 
-std::wstring Utf16Units(std::string_view bytes, bool bigEndian)
-{
-    std::wstring units;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        units += static_cast<wchar_t>(bigEndian ? first << 8 | second : second << 8 | first);
-    }
-    return units;
-}
-
 bool AnsiHolds(std::wstring_view character)
 {
     if (character.size() == 1 && character[0] < 0x80) return true;
