@@ -1,11 +1,13 @@
 #include "config_tool/capture_plan.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
 #include "base/text.h"
 #include "rules/candidate.h"
 #include "rules/config_keys.h"
+#include "rules/config_reading.h"
 #include "rules/drive_paths.h"
 #include "rules/link_name.h"
 #include "rules/path_compare.h"
@@ -189,6 +191,11 @@ public:
     Examined Examine(const CaptureLink& link) const;
     void Settle(Examined& found);
 
+    // Whether Restore.exe would find the link's target here: probed as it
+    // probes a candidate (every fixed drive in letter order, the drive
+    // letter put in place of the path's own), not just at the path itself.
+    bool FindsTarget(const Examined& found) const { return WhatItMakes(found.entry, true).found; }
+
     std::vector<KnownSection> TakeSections()
     {
         return {std::make_move_iterator(sections_.begin()), std::make_move_iterator(sections_.end())};
@@ -228,11 +235,19 @@ SkipReason Planner::ReasonToSkip(const CaptureLink& link, ShortcutEntry& entry, 
     entry.Arguments = link.arguments;
     entry.PathIcon = link.iconPath;
     entry.StartMenuFolder = link.folderBelow;
+    // Before the drive test, which tells the target in a line of its own.
+    if (!FitsOnOneLine(entry.Path) || !FitsOnOneLine(entry.PathIcon)) return SkipReason::PathBreaksLine;
     if (!IsDrivePath(entry.Path)) {
         detail = entry.Path;
         return SkipReason::NotDrivePath;
     }
     if (!FitsOnOneLine(entry.Arguments)) return SkipReason::ArgumentsBreakLine;
+    // Written whole, such arguments would come back cut, and the file
+    // would not read back as written.
+    if (entry.Arguments.size() >= kValueBytes) {
+        detail = std::to_string(entry.Arguments.size());
+        return SkipReason::ArgumentsTooLong;
+    }
     if (link.place == Place::StartMenu && StartMenuFolderOf(entry.StartMenuFolder) != entry.StartMenuFolder) {
         detail = entry.StartMenuFolder;
         return SkipReason::StartMenuFolderNotPlain;
@@ -297,6 +312,14 @@ Makes Planner::WhatItMakes(const ShortcutEntry& entry, bool probe) const
     return makes;
 }
 
+// Which of the two targets the report flags as not on this machine: the new
+// one when it is not, else the old one when it was probed and not found.
+SectionChangeKind TargetChangeKind(const Makes& old, const Makes& now)
+{
+    if (!now.found) return SectionChangeKind::TargetNowhere;
+    return !old.found && !old.target.empty() ? SectionChangeKind::TargetNotHere : SectionChangeKind::Target;
+}
+
 // The fields in which what the section makes differs from the link, old → new;
 // none when it still matches. A link whose target is not on this machine is
 // held against the section's first candidate, since neither makes anything
@@ -308,8 +331,7 @@ std::vector<SectionChange> Planner::ContentChanges(const ShortcutEntry& section,
     const Makes old = WhatItMakes(section, now.found);
     std::vector<SectionChange> changes;
     if (!SameConfigPath(old.target, now.target) || old.found != now.found) {
-        const bool notHere = !old.found && !old.target.empty();
-        changes.push_back({notHere ? SectionChangeKind::TargetNotHere : SectionChangeKind::Target, old.target, now.target});
+        changes.push_back({TargetChangeKind(old, now), old.target, now.target});
     }
     if (old.arguments != now.arguments) changes.push_back({SectionChangeKind::Arguments, old.arguments, now.arguments});
     if (!SameConfigPath(old.workdir, now.workdir)) changes.push_back({SectionChangeKind::WorkingFolder, old.workdir, now.workdir});
@@ -428,8 +450,36 @@ void Planner::Add(Examined& found, const std::vector<Place>& wanted)
     added.added = true;
     added.compared = true;
     outcome.added = ConfigSection{added.name, entry};
+    outcome.addedNowhere = !FindsTarget(found);
     sections_.push_back(std::move(added));
     Relink(sections_.back());
+}
+
+// The captured links in the order they are held against the sections. Links
+// of one name that differ cannot all be what one section makes, and the
+// first held against it keeps it: a link whose target this machine has goes
+// before one whose target it lacks (a program renamed and only some of its
+// links set right), else the order read stands. Only such links are probed.
+std::vector<std::size_t> SettleOrder(const std::vector<Examined>& joined, const Planner& planner)
+{
+    auto sharesItsName = [&](std::size_t index) {
+        for (std::size_t other = 0; other < joined.size(); ++other) {
+            if (other != index && joined[other].outcome.Captured() &&
+                text::EqualIgnoringAsciiCase(joined[other].entry.Name, joined[index].entry.Name)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<std::size_t> order;
+    std::vector<bool> lacking(joined.size(), false);
+    for (std::size_t index = 0; index < joined.size(); ++index) {
+        if (!joined[index].outcome.Captured()) continue;
+        order.push_back(index);
+        lacking[index] = sharesItsName(index) && !planner.FindsTarget(joined[index]);
+    }
+    std::stable_partition(order.begin(), order.end(), [&](std::size_t index) { return !lacking[index]; });
+    return order;
 }
 
 }  // namespace
@@ -442,11 +492,9 @@ CapturePlan PlanCapture(const FoundLinks& found, const std::vector<ConfigSection
     std::vector<Examined> examined;
     for (const CaptureLink& link : found.links) examined.push_back(planner.Examine(link));
     std::vector<Examined> joined = JoinTwins(std::move(examined));
+    for (std::size_t index : SettleOrder(joined, planner)) planner.Settle(joined[index]);
     CapturePlan plan;
-    for (Examined& link : joined) {
-        if (link.outcome.Captured()) planner.Settle(link);
-        plan.outcomes.push_back(std::move(link.outcome));
-    }
+    for (Examined& link : joined) plan.outcomes.push_back(std::move(link.outcome));
     plan.sections = planner.TakeSections();
     plan.internetShortcuts = found.internetShortcuts;
     plan.allUsersUnread = found.allUsersUnread;
@@ -480,8 +528,9 @@ std::vector<SectionEdit> EditsOf(const CapturePlan& plan)
     for (const KnownSection& section : plan.sections) {
         if (section.rewritten) edits.push_back({SectionEditKind::Change, {section.name, section.values}, section.read});
     }
-    for (const LinkOutcome& outcome : plan.outcomes) {
-        if (outcome.added) edits.push_back({SectionEditKind::Add, *outcome.added, {}});
+    // In the order they were added, the order the file is read back in.
+    for (const KnownSection& section : plan.sections) {
+        if (section.added) edits.push_back({SectionEditKind::Add, {section.name, section.values}, {}});
     }
     return edits;
 }

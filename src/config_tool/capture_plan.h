@@ -73,8 +73,10 @@ enum class SkipReason {
     Advertised,             // an installer's advertised shortcut, with no plain target
     ShellItem,              // it points at a shell item, not a file or folder
     TextsNotAnsi,           // target, arguments, icon or folder have a character the code page lacks
+    PathBreaksLine,         // its target or icon holds a line break, which no line of config.ini carries
     NotDrivePath,           // the target (detail) does not begin with a drive
     ArgumentsBreakLine,     // its arguments hold a line break, which no line of config.ini carries
+    ArgumentsTooLong,       // its arguments run to more bytes (detail, in decimal) than a value gives back
     StartMenuFolderNotPlain,  // its Start-menu folder (detail) is none 开始菜单文件夹 can name
     NoNameGivesIt,          // no 名称 makes Restore.exe write a link of the same name there
 };
@@ -103,6 +105,8 @@ struct CaptureWarning {
 enum class SectionChangeKind {
     Target,            // the target it makes: old (empty: none) → now
     TargetNotHere,     // the same, old being a target this machine does not have
+    TargetNowhere,     // the same, now being a target this machine does not have (old as
+                       // the section names it first, unprobed)
     Arguments,         // old → now
     WorkingFolder,     // old → now
     Icon,              // old → now
@@ -130,6 +134,7 @@ struct LinkOutcome {
     bool installed = false;               // an installed program's Start-menu or logon entry:
                                           // its installer puts it back
     std::optional<ConfigSection> added;   // the new section it becomes
+    bool addedNowhere = false;            // that section's target is on no drive here
     std::string alreadyIn;                // the section that makes it already
     std::vector<SectionChange> changes;   // that section brought up to date
     std::vector<CaptureWarning> warnings;
@@ -162,6 +167,9 @@ struct CapturePlan {
 // places as well. A link no section makes becomes a new section. Where
 // several sections make one link, the link is held against the one that has
 // made it longest: file order, a section brought up to date going last.
+// Links are held against the sections in the order read, but that of links
+// of one name that differ, one whose target the machine finds goes before
+// one whose target it does not: the first to reach a section has it.
 CapturePlan PlanCapture(const FoundLinks& found, const std::vector<ConfigSection>& fileSections,
                         const CaptureMachine& machine, bool namePlaces);
 
@@ -183,7 +191,8 @@ bool ChangesConfig(const CaptureTally& tally);
 bool NeedsAttention(const CapturePlan& plan, const CaptureTally& tally);
 
 // The plan's edits of config.ini: each section brought up to date, then
-// each new one in the order of the links.
+// each new one in the order it was added (the order of the links, but for
+// a link held back behind one of its name whose target is here).
 std::vector<SectionEdit> EditsOf(const CapturePlan& plan);
 
 // Whether config.ini read back after the write (`back`, every section in

@@ -9,6 +9,8 @@ namespace {
 
 std::string OrNone(const std::string& value) { return value.empty() ? "（无）" : value; }
 
+constexpr const char* kNotHere = "（这台电脑上找不到）";
+
 std::string EncodingName(ConfigEncoding encoding)
 {
     switch (encoding) {
@@ -42,6 +44,17 @@ std::string PlacesForPeople(const LinkOutcome& outcome)
     return text;
 }
 
+// 桌面、开始菜单: where the link was found, each place by its name for people.
+std::string FoundAtForPeople(const LinkOutcome& outcome)
+{
+    std::string text;
+    for (Place place : outcome.places) {
+        if (!text.empty()) text += "、";
+        text += PlaceRowOf(place).name;
+    }
+    return text;
+}
+
 int IconIndexOf(const std::string& decimal)
 {
     int index = 0;
@@ -58,7 +71,9 @@ void AddOutcomeLines(const LinkOutcome& outcome, const std::string& would, std::
     if (outcome.skip != SkipReason::None) {
         lines.push_back("跳过 " + outcome.linkName + "：" + SkipReasonText(outcome.skip, outcome.skipDetail));
     } else if (!outcome.alreadyIn.empty() && !outcome.added && !updated) {
-        lines.push_back("已经有了 " + outcome.linkName + "：节 [" + outcome.alreadyIn + "] 会建它");
+        // Links of one name in other places may be told too: each is told by its place.
+        lines.push_back("已经有了 " + outcome.linkName + "（" + FoundAtForPeople(outcome) + "）：节 [" +
+                        outcome.alreadyIn + "] 会建它");
     }
     if (updated) {
         lines.push_back(would + "更新 [" + outcome.alreadyIn + "]：它建的 " + outcome.linkName + " 和现在的不一样");
@@ -67,6 +82,7 @@ void AddOutcomeLines(const LinkOutcome& outcome, const std::string& would, std::
     if (outcome.added) {
         std::string line = would + "添加 [" + outcome.added->name + "]：" + outcome.linkName + " → " +
                            outcome.added->values.Path;
+        if (outcome.addedNowhere) line += kNotHere;
         if (!outcome.added->values.Places.empty()) line += "（" + PlacesForPeople(outcome) + "）";
         lines.push_back(line);
         if (!outcome.alreadyIn.empty()) {
@@ -92,8 +108,11 @@ std::string SkipReasonText(SkipReason reason, const std::string& detail)
     case SkipReason::Advertised: return "这是安装程序的“播发”快捷方式，没有普通的目标路径";
     case SkipReason::ShellItem: return "它指向的不是文件或文件夹（控制面板、网址之类的外壳项目）";
     case SkipReason::TextsNotAnsi: return "目标、参数、图标或所在的文件夹里有 GBK 里没有的字符";
+    case SkipReason::PathBreaksLine: return "目标或图标的路径里有换行，config.ini 的一行写不下";
     case SkipReason::NotDrivePath: return "目标 " + detail + " 不是以盘符开头的路径，Restore.exe 找不到它";
     case SkipReason::ArgumentsBreakLine: return "参数里有换行，config.ini 的一行写不下";
+    case SkipReason::ArgumentsTooLong:
+        return "参数有 " + detail + " 字节，config.ini 的一个值 Restore.exe 最多读出 10239 字节";
     case SkipReason::StartMenuFolderNotPlain:
         return "它在开始菜单的文件夹“" + detail + "”里，“开始菜单文件夹”写不了这个文件夹";
     case SkipReason::NoNameGivesIt: return "没有一个“名称”能让 Restore.exe 建出同名的快捷方式";
@@ -117,7 +136,8 @@ std::string ChangeText(const SectionChange& change)
 {
     switch (change.kind) {
     case SectionChangeKind::Target: return "目标：" + OrNone(change.old) + " → " + change.now;
-    case SectionChangeKind::TargetNotHere: return "目标：" + change.old + "（这台电脑上找不到） → " + change.now;
+    case SectionChangeKind::TargetNotHere: return "目标：" + change.old + kNotHere + " → " + change.now;
+    case SectionChangeKind::TargetNowhere: return "目标：" + OrNone(change.old) + " → " + change.now + kNotHere;
     case SectionChangeKind::Arguments: return "参数：" + OrNone(change.old) + " → " + OrNone(change.now);
     case SectionChangeKind::WorkingFolder: return "起始位置：" + OrNone(change.old) + " → " + OrNone(change.now);
     case SectionChangeKind::Icon: return "图标：" + OrNone(change.old) + " → " + OrNone(change.now);
@@ -141,6 +161,7 @@ std::string RefusalLine(const std::string& configPath, ConfigRefusal refusal, co
     case ConfigRefusal::ReadOnly: return Unchanged(configPath, "它是只读的");
     case ConfigRefusal::Utf16Be: return Unchanged(configPath, "它是 UTF-16BE 编码，Restore.exe 读不了");
     case ConfigRefusal::NotReadAsRestore: return Unchanged(configPath, "读不了它（临时文件夹不能用？）");
+    case ConfigRefusal::TooLarge: return Unchanged(configPath, "它超过 16 MiB，不像是 config.ini，capture 不读这么大的文件");
     }
     return {};
 }

@@ -9,10 +9,11 @@
 #include "base/text_convert.h"
 #include "base/win_handles.h"
 #include "config_tool/folder_access.h"
+#include "rules/config_reading.h"
 
 namespace {
 
-enum class ReadResult { Read, Missing, Refused };
+enum class ReadResult { Read, Missing, Refused, TooLarge };
 
 ReadResult ReadWhole(const std::string& path, std::string& bytes)
 {
@@ -31,6 +32,12 @@ ReadResult ReadWhole(const std::string& path, std::string& bytes)
         if (!::ReadFile(file.Get(), chunk, sizeof chunk, &read, nullptr)) return ReadResult::Refused;
         if (read == 0) break;
         bytes.append(chunk, read);
+        // Counted as read, not by the file's size: a link to a device
+        // that never ends has none.
+        if (bytes.size() > static_cast<std::size_t>(kMaxConvertedBytes)) {
+            std::string().swap(bytes);
+            return ReadResult::TooLarge;
+        }
     }
     return ReadResult::Read;
 }
@@ -126,6 +133,7 @@ ConfigRefusal OpenConfigForRewrite(const std::string& configPath, ConfigOnDisk& 
 {
     const ReadResult read = ReadWhole(configPath, config.bytes);
     if (read == ReadResult::Refused) return ConfigRefusal::Unreadable;
+    if (read == ReadResult::TooLarge) return ConfigRefusal::TooLarge;
     config.exists = read == ReadResult::Read;
     // The new file is made beside it before it takes its place.
     config.folder = FolderToEnter(SplitProgramPath(configPath).runDirectory);

@@ -74,6 +74,7 @@ enum class ConfigRefusal {
     ReadOnly,            // the file is read-only
     Utf16Be,             // UTF-16BE, which Restore.exe does not read
     NotReadAsRestore,    // a UTF-8 file whose UTF-16 copy could not be made (the temporary folder?)
+    TooLarge,            // over the 16 MiB the programs hold of config.ini (or a device that never ends)
 };
 
 // Why a rewrite of config.ini stopped; the file is as it was.

@@ -14,10 +14,6 @@
 
 namespace {
 
-// Far beyond any configuration a person writes; a larger file is read as it
-// is rather than held in memory twice over.
-constexpr LONGLONG kMaxConvertedBytes = 16 * 1024 * 1024;
-
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr wchar_t kUtf16Mark = 0xFEFF;
 

@@ -18,6 +18,9 @@
 constexpr unsigned kSectionListBytes = 204800;
 // At most 10239 bytes of a value arrive; a longer one is cut.
 constexpr unsigned kValueBytes = 10240;
+// Far beyond any configuration a person writes: the most of config.ini the
+// programs hold in memory. A larger file is read as it is, not converted.
+constexpr long long kMaxConvertedBytes = 16 * 1024 * 1024;
 
 // The file the profile routines are pointed at for config.ini while this
 // lives. The routines read ANSI files and UTF-16LE files with their mark, and

@@ -141,6 +141,27 @@ struct PlanCase {
     bool attention;
 };
 
+// The plan on the case's machine: its report after the line naming the
+// file, config.ini afterwards, and a read-back of that as planned.
+void ExpectPlan(const PlanCase& c)
+{
+    const NoCodec codec;
+    const FakeMachine machine(c.files);
+    const CapturePlan plan = PlanCapture({c.links}, c.sections, machine, c.namePlaces);
+    std::vector<std::string> report = CaptureReportLines("D:\\c.ini", plan, {.fileExisted = true});
+    ASSERT_FALSE(report.empty()) << c.what;
+    EXPECT_EQ(report.front(), "config.ini：D:\\c.ini（GBK）") << c.what;
+    report.erase(report.begin());
+    EXPECT_EQ(report, c.report) << c.what;
+    EXPECT_EQ(EditConfig(FileOf(c.sections), ConfigEncoding::Ansi, EditsOf(plan), codec), c.config) << c.what;
+    EXPECT_EQ(NeedsAttention(plan, TallyOf(plan)), c.attention) << c.what;
+    EXPECT_TRUE(ReadsBackAsPlanned(plan, [&] {
+        std::vector<ConfigSection> back;
+        for (const KnownSection& section : plan.sections) back.push_back({section.name, section.values});
+        return back;
+    }(), machine)) << c.what;
+}
+
 TEST(PlanCapture, WhatItAddsBringsUpToDateAndTellsAndWhatConfigIniBecomes)
 {
     const Place desktop = Place::Desktop;
@@ -157,7 +178,7 @@ TEST(PlanCapture, WhatItAddsBringsUpToDateAndTellsAndWhatConfigIniBecomes)
          {Link(desktop, "Tool.lnk", "E:\\Apps\\tool.exe")},
          {Section("T", {{"名称", "Tool"}, {"路径", "E:\\Apps\\tool.exe"}})},
          {"E:\\Apps\\tool.exe"}, false,
-         {"已经有了 Tool.lnk：节 [T] 会建它",
+         {"已经有了 Tool.lnk（桌面）：节 [T] 会建它",
           "合计：添加 0 节，更新 0 节，已有 1 个，跳过 0 个，0 条警告。"},
          "[T]\r\n名称=Tool\r\n路径=E:\\Apps\\tool.exe\r\n", false},
         {"a stale section gets the link's target and arguments, its old target kept as a fallback",
@@ -187,7 +208,7 @@ TEST(PlanCapture, WhatItAddsBringsUpToDateAndTellsAndWhatConfigIniBecomes)
          {Link(desktop, "Tool.lnk", "E:\\Apps\\tool.exe")},
          {Section("T", {{"名称", "Tool"}, {"路径", "E:\\Apps\\tool.exe"}, {"路径备用2", "E:\\Old\\tool.exe"}})},
          {"E:\\Old\\tool.exe"}, false,
-         {"已经有了 Tool.lnk：节 [T] 会建它",
+         {"已经有了 Tool.lnk（桌面）：节 [T] 会建它",
           "合计：添加 0 节，更新 0 节，已有 1 个，跳过 0 个，0 条警告。"},
          "[T]\r\n名称=Tool\r\n路径=E:\\Apps\\tool.exe\r\n路径备用2=E:\\Old\\tool.exe\r\n", false},
         {"twins on the desktop and in the Start menu become one section naming both",
@@ -215,7 +236,7 @@ TEST(PlanCapture, WhatItAddsBringsUpToDateAndTellsAndWhatConfigIniBecomes)
           "  目标：E:\\Old\\tool.exe（这台电脑上找不到） → E:\\Apps\\tool.exe",
           "  起始位置：E:\\Old\\ → E:\\Apps\\",
           "  路径备用2：E:\\Old\\tool.exe（原来的路径，留作备用）",
-          "已经有了 Tool.lnk：节 [T] 会建它",
+          "已经有了 Tool.lnk（桌面）：节 [T] 会建它",
           "  警告：节 [T] 已经照另一个 Tool.lnk 核对过，这一个和它不一样，没有再改",
           "合计：添加 0 节，更新 1 节，已有 1 个，跳过 0 个，1 条警告。"},
          "[T]\r\n名称=Tool\r\n路径=E:\\Apps\\tool.exe\r\n路径备用2=E:\\Old\\tool.exe\r\n", true},
@@ -223,7 +244,7 @@ TEST(PlanCapture, WhatItAddsBringsUpToDateAndTellsAndWhatConfigIniBecomes)
          {Link(desktop, "Tool.lnk", "E:\\Apps\\tool.exe"), Link(desktop, "Tool.lnk", "E:\\Apps\\tool.exe")},
          {}, {"E:\\Apps\\tool.exe"}, false,
          {"添加 [Tool]：Tool.lnk → E:\\Apps\\tool.exe",
-          "已经有了 Tool.lnk：节 [Tool] 会建它",
+          "已经有了 Tool.lnk（桌面）：节 [Tool] 会建它",
           "合计：添加 1 节，更新 0 节，已有 1 个，跳过 0 个，0 条警告。"},
          "[Tool]\r\n名称=Tool\r\n路径=E:\\Apps\\tool.exe\r\n", false},
         {"of two sections that make one link, the one brought up to date is held against it last",
@@ -242,7 +263,7 @@ TEST(PlanCapture, WhatItAddsBringsUpToDateAndTellsAndWhatConfigIniBecomes)
           Link(startMenu, "Tool.lnk", "E:\\Other\\tool.exe", {.folderBelow = "便携"})},
          {Section("T", {{"名称", "Tool"}, {"路径", "E:\\Apps\\tool.exe"}})},
          {"E:\\Apps\\tool.exe", "E:\\Other\\tool.exe"}, true,
-         {"已经有了 Tool.lnk：节 [T] 会建它",
+         {"已经有了 Tool.lnk（桌面）：节 [T] 会建它",
           "添加 [Tool]：Tool.lnk → E:\\Other\\tool.exe（开始菜单\\便携）",
           "  其他位置的 Tool.lnk 已经由节 [T] 建立",
           "  警告：节 [T] 已经照另一个 Tool.lnk 核对过，这一个和它不一样，没有再改",
@@ -257,7 +278,7 @@ TEST(PlanCapture, WhatItAddsBringsUpToDateAndTellsAndWhatConfigIniBecomes)
          {"添加 [New]：New.lnk → E:\\Apps\\new.exe",
           "  警告：图标 E:\\Apps\\new.exe 用的是文件里的第 3 个图标（序号 2），Restore.exe 只能用第一个图标",
           "  警告：起始位置 D:\\Data 会变成目标所在的文件夹 E:\\Apps\\",
-          "已经有了 Old.lnk：节 [Old] 会建它",
+          "已经有了 Old.lnk（桌面）：节 [Old] 会建它",
           "合计：添加 1 节，更新 0 节，已有 1 个，跳过 0 个，2 条警告。"},
          "[Old]\r\n名称=Old\r\n路径=E:\\Apps\\old.exe\r\n路径图标=E:\\Apps\\old.exe\r\n"
          "\r\n[New]\r\n名称=New\r\n路径=E:\\Apps\\new.exe\r\n路径图标=E:\\Apps\\new.exe\r\n", true},
@@ -274,23 +295,69 @@ TEST(PlanCapture, WhatItAddsBringsUpToDateAndTellsAndWhatConfigIniBecomes)
          "[Tool]\r\n名称=Other\r\n路径=E:\\o.exe\r\n\r\n[Tool 2]\r\n名称=Tool\r\n路径=E:\\Apps\\tool.exe\r\n位置=桌面\r\n",
          true},
     };
-    const NoCodec codec;
-    for (const PlanCase& c : cases) {
-        const FakeMachine machine(c.files);
-        const CapturePlan plan = PlanCapture({c.links}, c.sections, machine, c.namePlaces);
-        std::vector<std::string> report = CaptureReportLines("D:\\c.ini", plan, {.fileExisted = true});
-        ASSERT_FALSE(report.empty()) << c.what;
-        EXPECT_EQ(report.front(), "config.ini：D:\\c.ini（GBK）") << c.what;
-        report.erase(report.begin());
-        EXPECT_EQ(report, c.report) << c.what;
-        EXPECT_EQ(EditConfig(FileOf(c.sections), ConfigEncoding::Ansi, EditsOf(plan), codec), c.config) << c.what;
-        EXPECT_EQ(NeedsAttention(plan, TallyOf(plan)), c.attention) << c.what;
-        EXPECT_TRUE(ReadsBackAsPlanned(plan, [&] {
-            std::vector<ConfigSection> back;
-            for (const KnownSection& section : plan.sections) back.push_back({section.name, section.values});
-            return back;
-        }(), machine)) << c.what;
-    }
+    for (const PlanCase& c : cases) ExpectPlan(c);
+}
+
+// Links of one name that differ: the one whose target is here is held
+// against the sections first, whatever the order read; a target that is not
+// here is flagged where a section is written with it.
+TEST(PlanCapture, OfLinksOfOneNameTheOneWhoseTargetIsHereGoesFirst)
+{
+    const Place desktop = Place::Desktop;
+    const Place startMenu = Place::StartMenu;
+    const std::string gone = "D:\\Old\\shot.exe";
+    const std::string here = "E:\\New\\shot.exe";
+    const std::vector<PlanCase> cases = {
+        {"a program renamed, only its Start-menu link set right: that link has the section",
+         {Link(desktop, "Shot.lnk", gone), Link(startMenu, "Shot.lnk", here)},
+         {Section("Shot", {{"名称", "Shot"}, {"路径", gone}, {"位置", "桌面,开始菜单"}})},
+         {here}, true,
+         {"已经有了 Shot.lnk（桌面）：节 [Shot] 会建它",
+          "  警告：节 [Shot] 已经照另一个 Shot.lnk 核对过，这一个和它不一样，没有再改",
+          "更新 [Shot]：它建的 Shot.lnk 和现在的不一样",
+          "  目标：D:\\Old\\shot.exe（这台电脑上找不到） → E:\\New\\shot.exe",
+          "  起始位置：D:\\Old\\ → E:\\New\\",
+          "  路径备用2：D:\\Old\\shot.exe（原来的路径，留作备用）",
+          "合计：添加 0 节，更新 1 节，已有 1 个，跳过 0 个，1 条警告。"},
+         "[Shot]\r\n名称=Shot\r\n路径=E:\\New\\shot.exe\r\n路径备用2=D:\\Old\\shot.exe\r\n位置=桌面,开始菜单\r\n", true},
+        {"no section yet: the link found takes the plain name, the other's target is flagged",
+         {Link(desktop, "Shot.lnk", gone), Link(startMenu, "Shot.lnk", here)},
+         {}, {here}, true,
+         {"添加 [Shot 2]：Shot.lnk → D:\\Old\\shot.exe（这台电脑上找不到）（桌面）",
+          "添加 [Shot]：Shot.lnk → E:\\New\\shot.exe（开始菜单）",
+          "合计：添加 2 节，更新 0 节，已有 0 个，跳过 0 个，0 条警告。"},
+         "[Shot]\r\n名称=Shot\r\n路径=E:\\New\\shot.exe\r\n位置=开始菜单\r\n"
+         "\r\n[Shot 2]\r\n名称=Shot\r\n路径=D:\\Old\\shot.exe\r\n位置=桌面\r\n", false},
+        {"both targets here: the order read stands",
+         {Link(desktop, "Shot.lnk", "E:\\A\\shot.exe"), Link(startMenu, "Shot.lnk", here)},
+         {Section("Shot", {{"名称", "Shot"}, {"路径", "E:\\A\\shot.exe"}, {"位置", "桌面,开始菜单"}})},
+         {"E:\\A\\shot.exe", here}, true,
+         {"已经有了 Shot.lnk（桌面）：节 [Shot] 会建它",
+          "已经有了 Shot.lnk（开始菜单）：节 [Shot] 会建它",
+          "  警告：节 [Shot] 已经照另一个 Shot.lnk 核对过，这一个和它不一样，没有再改",
+          "合计：添加 0 节，更新 0 节，已有 2 个，跳过 0 个，1 条警告。"},
+         "[Shot]\r\n名称=Shot\r\n路径=E:\\A\\shot.exe\r\n位置=桌面,开始菜单\r\n", true},
+        {"neither target here: the order read stands",
+         {Link(desktop, "Shot.lnk", gone), Link(startMenu, "Shot.lnk", here)},
+         {Section("Shot", {{"名称", "Shot"}, {"路径", gone}, {"位置", "桌面,开始菜单"}})},
+         {}, true,
+         {"已经有了 Shot.lnk（桌面）：节 [Shot] 会建它",
+          "已经有了 Shot.lnk（开始菜单）：节 [Shot] 会建它",
+          "  警告：节 [Shot] 已经照另一个 Shot.lnk 核对过，这一个和它不一样，没有再改",
+          "合计：添加 0 节，更新 0 节，已有 2 个，跳过 0 个，1 条警告。"},
+         "[Shot]\r\n名称=Shot\r\n路径=D:\\Old\\shot.exe\r\n位置=桌面,开始菜单\r\n", true},
+        {"one link, its target gone: the section's found target stays a fallback, the new one is flagged",
+         {Link(desktop, "Shot.lnk", gone)},
+         {Section("Shot", {{"名称", "Shot"}, {"路径", here}})},
+         {here}, false,
+         {"更新 [Shot]：它建的 Shot.lnk 和现在的不一样",
+          "  目标：E:\\New\\shot.exe → D:\\Old\\shot.exe（这台电脑上找不到）",
+          "  起始位置：E:\\New\\ → D:\\Old\\",
+          "  路径备用2：E:\\New\\shot.exe（原来的路径，留作备用）",
+          "合计：添加 0 节，更新 1 节，已有 0 个，跳过 0 个，0 条警告。"},
+         "[Shot]\r\n名称=Shot\r\n路径=D:\\Old\\shot.exe\r\n路径备用2=E:\\New\\shot.exe\r\n", false},
+    };
+    for (const PlanCase& c : cases) ExpectPlan(c);
 }
 
 TEST(PlanCapture, SkipsALinkForTheFirstReasonItHas)
@@ -308,10 +375,18 @@ TEST(PlanCapture, SkipsALinkForTheFirstReasonItHas)
         {"a shell item", [](CaptureLink& l) { l.shellItem = true; l.textsFit = false; }, SkipReason::ShellItem, ""},
         {"texts without ANSI form", [](CaptureLink& l) { l.textsFit = false; l.target = "x"; },
          SkipReason::TextsNotAnsi, ""},
+        {"a line break in the target, whatever its drive", [](CaptureLink& l) { l.target = "\\\\server\\a\r\nb.exe"; },
+         SkipReason::PathBreaksLine, ""},
+        {"a line break in the icon", [](CaptureLink& l) { l.iconPath = "E:\\Apps\\a\nb.ico"; },
+         SkipReason::PathBreaksLine, ""},
         {"a target on no drive", [](CaptureLink& l) { l.target = "\\\\server\\apps\\tool.exe"; },
          SkipReason::NotDrivePath, "\\\\server\\apps\\tool.exe"},
         {"arguments over two lines", [](CaptureLink& l) { l.arguments = "-a\r\n-b"; },
          SkipReason::ArgumentsBreakLine, ""},
+        {"arguments a byte longer than a value comes back", [](CaptureLink& l) { l.arguments.assign(10240, 'a'); },
+         SkipReason::ArgumentsTooLong, "10240"},
+        {"arguments as long as a value comes back", [](CaptureLink& l) { l.arguments.assign(10239, 'a'); },
+         SkipReason::None, ""},
         {"a Start-menu folder no key can name",
          [](CaptureLink& l) {
              l.place = Place::StartMenu;
