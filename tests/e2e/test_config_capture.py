@@ -68,7 +68,7 @@ def test_captured_links_come_back_the_same(scene):
     report = first.stdout.decode("gbk")
     assert "跳过 Panel.lnk" in report and "用的是文件里的第 3 个图标（序号 2）" in report
     assert again.returncode == 1                   # the same two skipped
-    assert "已经有了 工具.lnk：节 [工具]" in again.stdout.decode("gbk")
+    assert "已经有了 工具.lnk（桌面）：节 [工具] 会建它" in again.stdout.decode("gbk")
     assert (scene.folder / "config.ini").read_bytes() == config
     assert gbk("[工具]\r\n名称=工具\r\n") in config
     assert gbk('名称=Foo 2.0.lnk\r\n') in config
@@ -275,7 +275,8 @@ def test_a_start_menu_link_of_a_desktop_section_is_named_in_its_places(scene):
     assert config.read_bytes() == gbk(
         "[Tool]\r\n名称=Tool\r\n路径=E:\\Apps\\tool.exe\r\n位置=桌面,开始菜单\r\n; mine\r\n")
     assert (scene.folder / "config.ini.bak").read_bytes() == old
-    assert capture(scene, "--start-menu").stdout.decode("gbk").count("已经有了 Tool.lnk") == 1
+    again = capture(scene, "--start-menu").stdout.decode("gbk")
+    assert again.count("已经有了 Tool.lnk") == 1 and "已经有了 Tool.lnk（桌面、开始菜单）：节 [Tool]" in again
 
 
 # A section that config.ini has and the link it makes now: (section lines,
@@ -340,7 +341,7 @@ def test_a_stale_section_is_brought_up_to_date(scene, case, codec, mark):
 
     report, dry_report = first.stdout.decode("gbk"), dry.stdout.decode("gbk")
     assert (first.returncode, again.returncode, dry.returncode) == (0, 0, 0), report
-    assert "已经有了 记事本.lnk：节 [记事本]" in again.stdout.decode("gbk")
+    assert "已经有了 记事本.lnk（桌面）：节 [记事本]" in again.stdout.decode("gbk")
     assert config.read_bytes() == now                      # a second capture changes nothing
     if after is None:
         assert (now, leftovers(scene)) == (old, []), report
@@ -401,3 +402,89 @@ def test_two_links_of_one_name_that_differ_leave_their_section_to_the_first(scen
     assert "节 [Tool] 已经照另一个 Tool.lnk 核对过，这一个和它不一样，没有再改" in report, report
     assert "合计：添加 0 节，更新 0 节" in report, report
     assert config.read_bytes() == old and not (scene.folder / "config.ini.bak").exists()
+
+
+def test_the_link_whose_target_is_here_brings_its_section_up_to_date(scene):
+    """The program was renamed, and only its Start-menu link set right: the
+    desktop's link, read first, still names the old file. The working link
+    is the one the section takes; the other is told, by its place."""
+    programs = scene.bed.programs_dir()
+    scene.add_files(r"E:\Apps\新截图.exe")
+    config = scene.folder / "config.ini"
+    old = gbk("[截图]\r\n名称=截图\r\n路径=E:\\Apps\\截图.exe\r\n位置=桌面,开始菜单\r\n")
+    config.write_bytes(old)
+    make_links_at(scene, [
+        (f"{scene.desktop_win()}\\截图.lnk", r"E:\Apps\截图.exe", "", r"E:\Apps", "", 0),
+        (f"{scene.bed.win_path(programs)}\\截图.lnk", r"E:\Apps\新截图.exe", "", r"E:\Apps", "", 0),
+    ])
+
+    result = capture(scene, "--start-menu")
+
+    report = result.stdout.decode("gbk")
+    assert result.returncode == 1, report           # the desktop's link is told
+    assert "  目标：E:\\Apps\\截图.exe（这台电脑上找不到） → E:\\Apps\\新截图.exe" in report, report
+    assert "已经有了 截图.lnk（桌面）：节 [截图] 会建它" in report, report
+    assert "节 [截图] 已经照另一个 截图.lnk 核对过" in report, report
+    assert config.read_bytes() == gbk(
+        "[截图]\r\n名称=截图\r\n路径=E:\\Apps\\新截图.exe\r\n路径备用2=E:\\Apps\\截图.exe\r\n"
+        "位置=桌面,开始菜单\r\n")
+
+    made = [scene.desktop() / "截图.lnk", programs / "截图.lnk"]
+    for p in made:
+        p.unlink()
+    scene.run()                                     # predicted by check as well
+    assert [read_link(p).target for p in made] == [r"E:\Apps\新截图.exe"] * 2
+
+
+def test_a_new_target_that_is_nowhere_is_flagged(scene):
+    make_links(scene, [("Gone.lnk", r"E:\Gone\gone.exe", "", r"E:\Gone", "", 0),
+                       ("Tool.lnk", TOOL, "", r"E:\Apps", "", 0)])
+
+    report = capture(scene, "--dry-run").stdout.decode("gbk")
+
+    assert "会添加 [Gone]：Gone.lnk → E:\\Gone\\gone.exe（这台电脑上找不到）" in report, report
+    assert "Tool.lnk → E:\\Apps\\tool.exe（" not in report, report
+
+
+# 10239 bytes of arguments come back through config.ini whole, one more
+# would be cut.
+LONGEST_ARGUMENTS = "-" + "x" * 10238
+
+
+def test_a_link_config_ini_cannot_carry_is_skipped_and_the_rest_captured(scene):
+    make_links(scene, [
+        ("Icon.lnk", TOOL, "", r"E:\Apps", "E:\\Apps\\a\u240d\u240ab.ico", 0),
+        ("Target.lnk", "E:\\Apps\\a\u240ab.exe", "", r"E:\Apps", "", 0),
+        ("Long.lnk", TOOL, LONGEST_ARGUMENTS + "x", r"E:\Apps", "", 0),
+        ("Longest.lnk", TOOL, LONGEST_ARGUMENTS, r"E:\Apps", "", 0),
+    ])
+
+    result = capture(scene)
+
+    report = result.stdout.decode("gbk")
+    assert result.returncode == 1, report + result.stderr.decode("gbk", "replace")
+    for name in ("Icon", "Target"):
+        assert f"跳过 {name}.lnk：目标或图标的路径里有换行，config.ini 的一行写不下" in report, report
+    assert "跳过 Long.lnk：参数有 10240 字节，config.ini 的一个值 Restore.exe 最多读出 10239 字节" in report
+    assert "合计：添加 1 节，更新 0 节，已有 0 个，跳过 3 个，0 条警告。" in report, report
+    assert (scene.folder / "config.ini").read_bytes() == gbk(
+        f"[Longest]\r\n名称=Longest\r\n路径={TOOL}\r\n参数={LONGEST_ARGUMENTS}\r\n")
+    assert [s["arguments"] for s in scene.check().sections] == [LONGEST_ARGUMENTS]
+
+
+@pytest.mark.parametrize("kind", ["a device that never ends", "a sparse file past 16 MiB"])
+def test_a_config_ini_past_16_mib_is_refused_unread(scene, kind):
+    config = scene.folder / "config.ini"
+    if kind == "a device that never ends":
+        config.symlink_to("/dev/zero")
+    else:
+        with open(config, "wb") as file:
+            file.truncate(16 * 1024 * 1024 + 1)
+    make_links(scene, [("New.lnk", TOOL, "", r"E:\Apps", "", 0)])
+    names = program_files(scene)
+
+    result = capture(scene)
+
+    assert result.returncode == 2
+    assert "它超过 16 MiB" in result.stderr.decode("gbk"), result.stderr.decode("gbk", "replace")
+    assert program_files(scene) == names and leftovers(scene) == []

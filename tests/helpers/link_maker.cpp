@@ -4,7 +4,9 @@
 // The list file is UTF-8, one link a line, fields split by tabs:
 //   link path, target, arguments, working folder, icon path, icon index
 // An empty target makes a link to the Control Panel instead: a shell item
-// with no file behind it. Exit code 0 when every link was saved.
+// with no file behind it. A line cannot hold a line break, so ␍ and ␊
+// (U+240D, U+240A) stand for CR and LF in a field. Exit code 0 when every
+// link was saved.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -44,6 +46,17 @@ std::vector<std::string> Split(const std::string& s, char separator)
     return parts;
 }
 
+// The field's text, with CR and LF for the pictures that stand for them.
+std::wstring FieldText(const std::string& field)
+{
+    std::wstring text = Utf8ToWide(field);
+    for (wchar_t& c : text) {
+        if (c == L'\x240D') c = L'\r';
+        if (c == L'\x240A') c = L'\n';
+    }
+    return text;
+}
+
 bool MakeLink(const std::vector<std::string>& fields)
 {
     ComPtr<IShellLinkW> link;
@@ -57,12 +70,12 @@ bool MakeLink(const std::vector<std::string>& fields)
         const HRESULT set = link->SetIDList(item);
         ::CoTaskMemFree(item);
         if (FAILED(set)) return false;
-    } else if (FAILED(link->SetPath(Utf8ToWide(fields[1]).c_str()))) {
+    } else if (FAILED(link->SetPath(FieldText(fields[1]).c_str()))) {
         return false;
     }
-    link->SetArguments(Utf8ToWide(fields[2]).c_str());
-    link->SetWorkingDirectory(Utf8ToWide(fields[3]).c_str());
-    if (!fields[4].empty()) link->SetIconLocation(Utf8ToWide(fields[4]).c_str(), std::stoi(fields[5]));
+    link->SetArguments(FieldText(fields[2]).c_str());
+    link->SetWorkingDirectory(FieldText(fields[3]).c_str());
+    if (!fields[4].empty()) link->SetIconLocation(FieldText(fields[4]).c_str(), std::stoi(fields[5]));
     ComPtr<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.PutVoid()))) return false;
     return SUCCEEDED(file->Save(Utf8ToWide(fields[0]).c_str(), TRUE));
