@@ -14,21 +14,13 @@
 namespace {
 
 // The text in the ANSI code page, the one the profile routines hand the
-// program; false when a character has no place there (`ansi` then holds the
-// code page's stand-ins).
+// program; false when a character has no form of its own there (`ansi` then
+// holds the code page's stand-ins, for telling it).
 bool ToAnsi(const std::wstring& wide, std::string& ansi)
 {
-    ansi.clear();
-    if (wide.empty()) return true;
-    const int size = static_cast<int>(wide.size());
-    const int bytes = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) return false;
-    ansi.assign(bytes, '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, ansi.data(), bytes, nullptr, nullptr);
-    const int units = ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, nullptr, 0);
-    std::wstring back(units, L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), bytes, back.data(), units);
-    return back == wide;
+    std::optional<std::string> exact = ExactAnsiText(wide);
+    ansi = exact ? std::move(*exact) : WideToText(wide.c_str());
+    return exact.has_value();
 }
 
 CaptureLink CaptureLinkOf(const DesktopLink& link)

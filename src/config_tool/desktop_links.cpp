@@ -6,10 +6,10 @@
 #include <shobjidl.h>
 
 #include <algorithm>
-#include <cwchar>
 #include <vector>
 
 #include "base/win_handles.h"
+#include "rules/path_compare.h"
 
 namespace {
 
@@ -72,9 +72,11 @@ void ReadLink(DesktopLink& found)
     }
 }
 
+// Folders the system reports or the file system lists, so compared as the
+// file system compares names; no folder at all is none of them.
 bool SameFolder(const std::wstring& a, const std::wstring& b)
 {
-    return !a.empty() && a.size() == b.size() && ::_wcsnicmp(a.c_str(), b.c_str(), a.size()) == 0;
+    return !a.empty() && SameFileSystemPath(a, b);
 }
 
 // The names of the files (not folders) in the folder that match the
@@ -162,7 +164,8 @@ bool IsUnder(const std::wstring& path, std::wstring folder)
 {
     if (folder.empty()) return false;
     if (folder.back() != L'\\') folder += L'\\';
-    return path.size() >= folder.size() && ::_wcsnicmp(path.c_str(), folder.c_str(), folder.size()) == 0;
+    return path.size() >= folder.size() &&
+           SameFileSystemPath(std::wstring_view(path).substr(0, folder.size()), folder);
 }
 
 }  // namespace
