@@ -403,3 +403,120 @@ std::string RunTroubleText(const RunReport& report)
     return "Restore.exe 出了故障（退出码 " + std::to_string(report.run.exitCode) + "），详情在它的错误日志 " +
            report.errorLogPath + " 里。";
 }
+
+namespace {
+
+void AddPlaceLines(std::vector<std::string>& lines, const SectionCheck& section, bool windowsReads)
+{
+    for (std::size_t i = 0; i < section.plan.places.size(); ++i) {
+        const PlacePlan& place = section.plan.places[i];
+        const std::string label = std::string("  ") + PlaceName(place.place) + "：";
+        if (place.MakesLink()) {
+            const ReplacedPlace* replaced = section.ReplacedAt(i);
+            lines.push_back(label + (windowsReads ? "将建立快捷方式：" : "（只在这台电脑上）会建快捷方式：") +
+                            place.linkPath + (replaced != nullptr ? "，但会" + ReplacedText(*replaced) : ""));
+        } else if (place.linkPath.empty()) {
+            lines.push_back(label + "不建快捷方式：" + NoLinkText(place, section));
+        } else {
+            lines.push_back(label + "不会建快捷方式 " + place.linkPath + "：" + NoLinkText(place, section));
+        }
+    }
+}
+
+void AddFoundLines(std::vector<std::string>& lines, const SectionCheck& section, const CandidateTry& found)
+{
+    const ShortcutPlan& shortcut = section.plan.shortcut;
+    const char drive[3] = {shortcut.targetPath[0], ':', '\0'};
+    lines.push_back(std::string("  找到：") + CandidateKey(found) + "（第 " + std::to_string(found.number) +
+                    " 个路径），在 " + drive + " 盘");
+    lines.push_back("  目标：" + shortcut.targetPath);
+    lines.push_back("  起始位置：" + shortcut.workingDirectory);
+    lines.push_back("  图标：" + IconText(found));
+    lines.push_back("  参数：" + (shortcut.arguments.empty() ? "（无）" : shortcut.arguments));
+    for (const std::string& line : MovedArgumentLines(section.plan)) lines.push_back(line);
+}
+
+void AddLines(std::vector<std::string>& lines, const std::vector<std::string>& more)
+{
+    lines.insert(lines.end(), more.begin(), more.end());
+}
+
+std::string RunPlaceLine(const SectionCheck& section, std::size_t index, const PlaceResult& result)
+{
+    const PlacePlan& place = section.plan.places[index];
+    const std::string label = std::string("  ") + PlaceName(place.place) + "：";
+    if (result.made) return label + kRestoredWord + " " + place.linkPath;
+    if (const ReplacedPlace* replaced = section.ReplacedAt(index); result.replaced && replaced != nullptr) {
+        return label + place.linkPath + " " + ReplacedText(*replaced);
+    }
+    if (result.predicted) return label + kNotMadeWord + " " + place.linkPath + "：" + NotMadeText(place, result);
+    if (place.linkPath.empty()) return label + "不建快捷方式：" + NoLinkText(place, section);
+    return label + "不建快捷方式 " + place.linkPath + "：" + NoLinkText(place, section);
+}
+
+}  // namespace
+
+std::vector<std::string> CheckSectionLines(const SectionCheck& section, bool windowsReads)
+{
+    std::vector<std::string> lines;
+    lines.push_back("[" + section.section + "]  名称：" + section.entry.Name);
+    if (const CandidateTry* found = section.plan.Found()) {
+        AddPlaceLines(lines, section, windowsReads);
+        AddFoundLines(lines, section, *found);
+    } else {
+        lines.push_back("  找不到目标，不建快捷方式" + LinkPathsText(section) + "。");
+        AddLines(lines, TriedLines(section));
+    }
+    for (const Warning& warning : section.warnings) lines.push_back("  警告：" + WarningText(warning));
+    lines.emplace_back();
+    return lines;
+}
+
+std::string EncodingUnreadText() { return "Restore.exe 读不了这种编码"; }
+
+std::string CheckSummaryLine(const CheckTotals& totals, bool windowsReads)
+{
+    if (!windowsReads) {
+        return "合计：在 Windows 上不建任何快捷方式（" + EncodingUnreadText() + "）。这台电脑读到 " +
+               std::to_string(totals.sections) + " 节，" + std::to_string(totals.warnings) + " 条警告。";
+    }
+    const std::string replaced =
+        totals.replaced > 0 ? "（另有 " + std::to_string(totals.replaced) + " 个会被后面的替换）" : "";
+    return "合计：" + std::to_string(totals.sections) + " 节，将建 " + std::to_string(totals.links) +
+           " 个快捷方式" + replaced + "，" + std::to_string(totals.notFound) + " 节找不到目标，" +
+           std::to_string(totals.noLink) + " 节找到目标但不建快捷方式，" + std::to_string(totals.warnings) +
+           " 条警告。";
+}
+
+std::vector<std::string> RunSectionLines(const SectionCheck& section, const SectionResult& result)
+{
+    std::vector<std::string> lines;
+    lines.push_back("[" + section.section + "]  名称：" + section.entry.Name);
+    if (section.plan.Found() == nullptr) {
+        lines.push_back("  没找到目标，没有建快捷方式" + LinkPathsText(section) + "。");
+        AddLines(lines, TriedLines(section));
+    } else {
+        for (std::size_t i = 0; i < result.places.size(); ++i) {
+            lines.push_back(RunPlaceLine(section, i, result.places[i]));
+        }
+        lines.push_back("  目标：" + section.plan.shortcut.targetPath);
+    }
+    for (const Warning& warning : section.warnings) lines.push_back("  警告：" + WarningText(warning));
+    if (section.LinkGoesElsewhere()) lines.push_back("  " + ElsewhereText() + "。");
+    lines.emplace_back();
+    return lines;
+}
+
+std::string RunSummaryLine(const RunTotals& totals, std::size_t sections)
+{
+    const std::string replaced =
+        totals.replaced > 0 ? "（另有 " + std::to_string(totals.replaced) + " 个被后面的替换）" : "";
+    const std::string elsewhere =
+        totals.placedElsewhere > 0
+            ? "，" + std::to_string(totals.placedElsewhere) + " 节的快捷方式没有放在 config.ini 写的位置"
+            : "";
+    return "合计：" + std::to_string(sections) + " 节，" + kRestoredWord + " " + std::to_string(totals.made) +
+           " 个快捷方式" + replaced + "，" + kNotMadeWord + " " + std::to_string(totals.notMade) + " 个，" +
+           std::to_string(totals.notFound) + " 节没找到目标，" + std::to_string(totals.withoutLink) +
+           " 节一个快捷方式也没有" + elsewhere + "。";
+}

@@ -58,6 +58,29 @@ std::vector<std::string> WriterLines(ShortcutWriterKind writer);
 // Why a predicted link did not come back from the run.
 std::string NotMadeText(const PlacePlan& place, const PlaceResult& result);
 
+// The words a place's link is told in once a run is over, by run's report
+// and by the window's list.
+inline constexpr char kRestoredWord[] = "已恢复";
+inline constexpr char kNotMadeWord[] = "没能建立";
+
+// One section of check's text report: its places (windowsReads false: as
+// this machine reads a file Restore.exe on Windows cannot), what was found,
+// or every candidate tried, and its warnings; an empty line last.
+std::vector<std::string> CheckSectionLines(const SectionCheck& section, bool windowsReads);
+
+// Why a file of an encoding Restore.exe cannot read gets no link at all.
+std::string EncodingUnreadText();
+
+// The summary line of check's text report.
+std::string CheckSummaryLine(const CheckTotals& totals, bool windowsReads);
+
+// One section of run's text report, read back after the run; an empty
+// line last.
+std::vector<std::string> RunSectionLines(const SectionCheck& section, const SectionResult& result);
+
+// The summary line of run's text report.
+std::string RunSummaryLine(const RunTotals& totals, std::size_t sections);
+
 // Why Restore.exe could not tell (every end but Ended), or its fault (Ended
 // with an exit code other than 0); "" when it ended well.
 std::string RunTroubleText(const RunReport& report);

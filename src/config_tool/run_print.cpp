@@ -12,48 +12,9 @@
 
 namespace {
 
-std::string PlaceText(const SectionCheck& section, std::size_t index, const PlaceResult& result)
+void PrintLines(const std::vector<std::string>& lines)
 {
-    const PlacePlan& place = section.plan.places[index];
-    const std::string label = std::string("  ") + PlaceName(place.place) + "：";
-    if (result.made) return label + "已恢复 " + place.linkPath;
-    if (const ReplacedPlace* replaced = section.ReplacedAt(index); result.replaced && replaced != nullptr) {
-        return label + place.linkPath + " " + ReplacedText(*replaced);
-    }
-    if (result.predicted) return label + "没能建立 " + place.linkPath + "：" + NotMadeText(place, result);
-    if (place.linkPath.empty()) return label + "不建快捷方式：" + NoLinkText(place, section);
-    return label + "不建快捷方式 " + place.linkPath + "：" + NoLinkText(place, section);
-}
-
-void PrintSectionText(const SectionCheck& section, const SectionResult& result)
-{
-    PrintLine("[" + section.section + "]  名称：" + section.entry.Name);
-    if (section.plan.Found() == nullptr) {
-        PrintLine("  没找到目标，没有建快捷方式" + LinkPathsText(section) + "。");
-        for (const std::string& line : TriedLines(section)) PrintLine(line);
-    } else {
-        for (std::size_t i = 0; i < result.places.size(); ++i) {
-            PrintLine(PlaceText(section, i, result.places[i]));
-        }
-        PrintLine("  目标：" + section.plan.shortcut.targetPath);
-    }
-    for (const Warning& warning : section.warnings) PrintLine("  警告：" + WarningText(warning));
-    if (section.LinkGoesElsewhere()) PrintLine("  " + ElsewhereText() + "。");
-    PrintLine();
-}
-
-void PrintSummaryText(const RunTotals& totals, std::size_t sections)
-{
-    const std::string replaced =
-        totals.replaced > 0 ? "（另有 " + std::to_string(totals.replaced) + " 个被后面的替换）" : "";
-    const std::string elsewhere =
-        totals.placedElsewhere > 0
-            ? "，" + std::to_string(totals.placedElsewhere) + " 节的快捷方式没有放在 config.ini 写的位置"
-            : "";
-    PrintLine("合计：" + std::to_string(sections) + " 节，已恢复 " + std::to_string(totals.made) +
-              " 个快捷方式" + replaced + "，没能建立 " + std::to_string(totals.notMade) + " 个，" +
-              std::to_string(totals.notFound) + " 节没找到目标，" +
-              std::to_string(totals.withoutLink) + " 节一个快捷方式也没有" + elsewhere + "。");
+    for (const std::string& line : lines) PrintLine(line);
 }
 
 void PrintSectionJson(const SectionCheck& section, const SectionResult& result)
@@ -67,9 +28,9 @@ void PrintSections(const RunReport& report, bool json)
     const std::vector<SectionCheck>& predicted = report.prediction.config.sections;
     for (std::size_t i = 0; i < report.sections.size(); ++i) {
         json ? PrintSectionJson(predicted[i], report.sections[i])
-             : PrintSectionText(predicted[i], report.sections[i]);
+             : PrintLines(RunSectionLines(predicted[i], report.sections[i]));
     }
-    json ? PrintUtf8(RunSummaryJson(report) + "\n") : PrintSummaryText(report.totals, report.sections.size());
+    json ? PrintUtf8(RunSummaryJson(report) + "\n") : PrintLine(RunSummaryLine(report.totals, report.sections.size()));
 }
 
 std::string_view ProgressText(const RunProgress& progress)
