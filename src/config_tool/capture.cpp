@@ -10,6 +10,12 @@
 
 Capture PrepareCapture(const std::string& configPath, const CaptureOptions& options)
 {
+    return PrepareCaptureOf(configPath, ReadCaptureLinks(options.publicDesktop, options.startMenu),
+                            options.startMenu);
+}
+
+Capture PrepareCaptureOf(const std::string& configPath, const FoundLinks& links, bool namePlaces)
+{
     Capture capture;
     capture.refusal = OpenConfigForRewrite(configPath, capture.config);
     if (capture.refusal != ConfigRefusal::None) return capture;
@@ -23,8 +29,7 @@ Capture PrepareCapture(const std::string& configPath, const CaptureOptions& opti
         sections = std::move(*read);
     }
     const ShellCaptureMachine machine(configPath);
-    capture.plan = PlanCapture(ReadCaptureLinks(options.publicDesktop, options.startMenu), sections, machine,
-                               options.startMenu);
+    capture.plan = PlanCapture(links, sections, machine, namePlaces);
     return capture;
 }
 

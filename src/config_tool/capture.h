@@ -36,6 +36,10 @@ struct Capture {
 // Reads config.ini and the shortcuts, and plans; writes nothing.
 Capture PrepareCapture(const std::string& configPath, const CaptureOptions& options);
 
+// The same for shortcuts read elsewhere (a program or link dropped on the
+// manager's window): held against config.ini's sections by the same rule.
+Capture PrepareCaptureOf(const std::string& configPath, const FoundLinks& links, bool namePlaces);
+
 // Writes the plan's sections into config.ini (config.ini.bak keeps the file
 // as it was), or tells why config.ini stayed as it was.
 RewriteFailure ApplyCapture(const std::string& configPath, const Capture& capture);

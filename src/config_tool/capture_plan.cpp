@@ -25,20 +25,6 @@ bool Names(const std::vector<Place>& places, Place place)
     return false;
 }
 
-// The 位置 value of a set of places, in the order they are written.
-std::string PlacesValue(const std::vector<Place>& places)
-{
-    std::string value;
-    for (Place place : kPlaceOrder) {
-        for (Place named : places) {
-            if (named != place) continue;
-            if (!value.empty()) value += ",";
-            value += PlaceWord(place);
-        }
-    }
-    return value;
-}
-
 // One link as examined, with what only matching it to its twins needs.
 struct Examined {
     LinkOutcome outcome;

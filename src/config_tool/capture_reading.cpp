@@ -42,6 +42,27 @@ CaptureLink CaptureLinkOf(const DesktopLink& link)
     return found;
 }
 
+bool HasExtension(const std::wstring& path, const wchar_t* extension)
+{
+    const std::size_t dot = path.find_last_of(L'.');
+    return dot != std::wstring::npos && path.find_first_of(L"\\/", dot) == std::wstring::npos &&
+           ::lstrcmpiW(path.c_str() + dot, extension) == 0;
+}
+
+// The shortcut a user means by handing over a program.
+DesktopLink ProgramLink(const std::wstring& program)
+{
+    const std::size_t slash = program.find_last_of(L"\\/");
+    const std::size_t dot = program.find_last_of(L'.');
+    DesktopLink link;
+    link.path = program;
+    link.fileName = program.substr(slash + 1, dot - slash - 1) + L".lnk";
+    link.loaded = true;
+    link.target = program;
+    link.workingDirectory = program.substr(0, slash);
+    return link;
+}
+
 // A section's plan only for its link paths: no drive is looked at.
 CandidateFinding NothingProbed(const std::string&, const std::string&) { return {}; }
 
@@ -62,6 +83,19 @@ FoundLinks ReadCaptureLinks(bool publicDesktop, bool startMenu)
     for (const DesktopLink& link : links) found.links.push_back(CaptureLinkOf(link));
     found.internetShortcuts = CountInternetShortcuts(publicDesktop, startMenu);
     if (!publicDesktop) found.allUsersUnread = CountAllUsersDesktopShortcuts();
+    return found;
+}
+
+FoundLinks ReadHandedFiles(const std::vector<std::wstring>& paths)
+{
+    FoundLinks found;
+    for (const std::wstring& path : paths) {
+        if (HasExtension(path, L".lnk")) {
+            found.links.push_back(CaptureLinkOf(ReadLinkFile(path)));
+        } else if (HasExtension(path, L".exe")) {
+            found.links.push_back(CaptureLinkOf(ProgramLink(path)));
+        }
+    }
     return found;
 }
 

@@ -16,6 +16,12 @@
 // .url files among them, and the unread all-users shortcuts, counted.
 FoundLinks ReadCaptureLinks(bool publicDesktop, bool startMenu);
 
+// Programs (.exe) and link files (.lnk) the user hands over, each as a
+// desktop shortcut: a link as the shell's link object reads it, a program as
+// the plain shortcut to it (its own folder the working folder, its own
+// icon). Other files are left out.
+FoundLinks ReadHandedFiles(const std::vector<std::wstring>& paths);
+
 // Every section of the file at `path` with its values, in file order, read
 // the way Restore.exe reads config.ini. nullopt when it cannot be read that
 // way: a UTF-8 file (`encoding`, as its bytes tell it) whose UTF-16 copy

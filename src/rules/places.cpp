@@ -205,3 +205,16 @@ bool NamesStartupFolder(std::string_view folder)
     const std::string_view first = slash == std::string_view::npos ? folder : folder.substr(0, slash);
     return text::EqualIgnoringAsciiCase(first, kStartupFolderName);
 }
+
+std::string PlacesValue(const std::vector<Place>& places)
+{
+    std::string value;
+    for (Place place : kPlaceOrder) {
+        for (Place named : places) {
+            if (named != place) continue;
+            if (!value.empty()) value += ",";
+            value += PlaceWord(place);
+        }
+    }
+    return value;
+}

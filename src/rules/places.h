@@ -61,6 +61,10 @@ struct PlaceChoice {
 // or empty value too) means the desktop alone, as before the key existed.
 PlaceChoice ParsePlaces(std::string_view value);
 
+// The 位置 value naming the places, in the order they are written, parted
+// by commas.
+std::string PlacesValue(const std::vector<Place>& places);
+
 // The known word that shares the most characters with `word` in the same
 // order; on a tie the one fewest characters changed, added or removed away,
 // then the first in kPlaceOrder.
