@@ -139,10 +139,23 @@ class Job:
         return out
 
 
+class Variant:
+    """A prefix made from another one (`base`) by a few more steps
+    (`finish(prefix)`), which the plain setup lacks: `name` and `setup` go
+    into the marker, so a change of either remakes it."""
+
+    def __init__(self, name, setup, base, finish):
+        self.name, self.setup, self.base, self.finish = name, setup, base, finish
+
+
 class Prefix:
-    def __init__(self, path):
+    def __init__(self, path, variant=None):
         self.path = Path(path).absolute()
         self.user = pwd.getpwuid(os.getuid()).pw_name
+        self.variant = variant
+        # Variables every Wine process of this prefix gets beyond the bed's
+        # own (the X display of a prefix that draws).
+        self.extra_env = {}
 
     # --- environment and plain commands -----------------------------------
 
@@ -151,6 +164,7 @@ class Prefix:
         env.update(WINEPREFIX=str(self.path), USER=self.user, LC_ALL=LOCALE,
                    LOCPATH=str(self._locale_dir()), WINEDEBUG="-all",
                    WINEDLLOVERRIDES=OVERRIDES, FONTCONFIG_FILE=str(FONTS_CONF))
+        env.update(self.extra_env)
         env.update(extra or {})
         return env
 
@@ -186,18 +200,27 @@ class Prefix:
         Wine's setup takes half a minute of both cores."""
         with self.lock():
             marker = self.path / MARKER
-            version = f"{wine_version()}\nsetup {SETUP}\n"
+            version = self._marker_text()
             if marker.is_file() and marker.read_text() == version:
                 return self
             if self.path.exists():
                 self.stop_server()
                 shutil.rmtree(self.path)
-            if template is None:
-                self._create()
+            if template is not None:
+                Prefix(template, self.variant).ensure()._copy_to(self.path)
+            elif self.variant is not None:
+                self.variant.base.ensure()._copy_to(self.path)
+                self.variant.finish(self)
+                self.stop_server()
             else:
-                Prefix(template).ensure()._copy_to(self.path)
+                self._create()
             marker.write_text(version)
         return self
+
+    def _marker_text(self):
+        if self.variant is None:
+            return f"{wine_version()}\nsetup {SETUP}\n"
+        return self.variant.base._marker_text() + f"{self.variant.name} {self.variant.setup}\n"
 
     def _copy_to(self, path):
         """Copies the whole prefix to `path`, its registry as written at
@@ -503,6 +526,62 @@ class Prefix:
     def run(self, win_path, args=(), cwd_win=None, timeout=60, extra_env=None):
         """-> CompletedProcess(returncode, stdout bytes, stderr bytes)."""
         return self.start(win_path, args, cwd_win, extra_env).wait(timeout)
+
+
+# --- prefixes that show windows ----------------------------------------------
+
+# Without a font for the Chinese code page, Wine measures the dialog font as
+# nothing: dialogs and their controls are laid out a few pixels wide, and a
+# button then ignores BM_CLICK (its click lands outside it). Marlett draws
+# the title bar's buttons. Both are copied into the prefix, so the bed's
+# empty font list stays and the prefix sees no other font of the machine.
+WINDOW_FONTS = (Path("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"),
+                Path("/usr/share/wine/fonts/marlett.ttf"))
+WINDOW_SETUP = 1
+
+
+def _add_window_fonts(prefix):
+    fonts = prefix.drive_c() / "windows" / "Fonts"
+    for font in WINDOW_FONTS:
+        if not font.is_file():
+            raise WineError(f"{font} is missing: run scripts/install-deps")
+        shutil.copyfile(font, fonts / font.name)
+
+
+def window_variant(plain):
+    """The plain prefix (a Prefix) with the fonts windows need: still the
+    null display driver, so no X server."""
+    return Variant("window", WINDOW_SETUP, plain, _add_window_fonts)
+
+
+# There is no window manager under Xvfb: a Wine desktop of its own holds the
+# windows. Set in the registry, not by `explorer /desktop=`, which puts the
+# program on a desktop another process does not see.
+RENDER_REG = r"""REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Drivers]
+"Graphics"="x11"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="1024x768"
+"""
+RENDER_SETUP = 1
+
+
+def _draw_on_x11(prefix):
+    reg = prefix.drive_c() / "winebed-render.reg"
+    reg.write_text(RENDER_REG)
+    prefix._tool("wine", "reg", "import", r"C:\winebed-render.reg", "/reg:64")
+    reg.unlink()
+
+
+def render_variant(window):
+    """The window prefix (a Prefix) drawing through X11 on a Wine desktop:
+    its programs need DISPLAY in `extra_env`."""
+    return Variant("render", RENDER_SETUP, window, _draw_on_x11)
 
 
 # --- command line -----------------------------------------------------------

@@ -94,3 +94,33 @@ def bed(prefix, tmp_path):
     b = Bed(prefix, tmp_path)
     yield b
     b.close()
+
+
+def variant_prefix(name, variant):
+    """A prefix of its own for a variant of the bed (see winebed.Variant),
+    one per worker, each a copy of one made once."""
+    shared = PREFIX_DIR.with_name(f"{PREFIX_DIR.name}-{name}")
+    if WORKER:
+        return winebed.Prefix(shared.with_name(f"{shared.name}-{WORKER}"),
+                              variant).ensure(template=shared)
+    return winebed.Prefix(shared, variant).ensure()
+
+
+@pytest.fixture(scope="session")
+def window_prefix():
+    """The bed's prefix with the fonts windows are laid out with; still no
+    X server. Its own, so that no other test's program sees those fonts."""
+    p = variant_prefix("window", winebed.window_variant(winebed.Prefix(PREFIX_DIR)))
+    p.stop_server()
+    p.keep_server()
+    yield p
+    p.stop_server()
+
+
+@pytest.fixture
+def window_bed(window_prefix, tmp_path):
+    """A bed for a window program, read and driven by tests.window_probe."""
+    window_prefix.reset()
+    b = Bed(window_prefix, tmp_path)
+    yield b
+    b.close()
