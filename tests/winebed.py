@@ -231,6 +231,16 @@ class Prefix:
             self.stop_server()
             shutil.copytree(self.path, path, symlinks=True)
 
+    def import_registry(self, text):
+        """Imports a .reg file's text, 64-bit view (`wine` starts 32-bit
+        tools, whose HKLM\\Software is Wow6432Node)."""
+        reg = self.drive_c() / "winebed-import.reg"
+        reg.write_text(text)
+        try:
+            self._tool("wine", "reg", "import", r"C:\winebed-import.reg", "/reg:64")
+        finally:
+            reg.unlink()
+
     def _locale_dir(self):
         return self.path / "locale"
 
@@ -252,11 +262,7 @@ class Prefix:
         self._make_locale()
         self._tool("wineboot", "-i", timeout=300)
         self._tool("wineserver", "-p", check=False)
-        reg = self.drive_c() / "winebed.reg"
-        reg.write_text(SETTINGS_REG)
-        # `wine` starts 32-bit tools, whose HKLM\Software is Wow6432Node.
-        self._tool("wine", "reg", "import", r"C:\winebed.reg", "/reg:64")
-        reg.unlink()
+        self.import_registry(SETTINGS_REG)
         self._tool("wine", "winecfg", "-v", DEFAULT_VERSION)
         (self.path / VERSION_FILE).write_text(DEFAULT_VERSION)
         # The registry reaches the disk when the server ends.
@@ -537,7 +543,16 @@ class Prefix:
 # empty font list stays and the prefix sees no other font of the machine.
 WINDOW_FONTS = (Path("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"),
                 Path("/usr/share/wine/fonts/marlett.ttf"))
-WINDOW_SETUP = 1
+WINDOW_SETUP = 2
+# Wine's setup, made without those fonts, stores a menu bar height measured
+# on no font at all (two thousand million pixels): every window with a menu
+# then has its client area below the screen. The height Windows has, in
+# twips (negative), so that it follows the DPI.
+WINDOW_REG = r"""REGEDIT4
+
+[HKEY_CURRENT_USER\Control Panel\Desktop\WindowMetrics]
+"MenuHeight"="-270"
+"""
 
 
 def _add_window_fonts(prefix):
@@ -546,6 +561,7 @@ def _add_window_fonts(prefix):
         if not font.is_file():
             raise WineError(f"{font} is missing: run scripts/install-deps")
         shutil.copyfile(font, fonts / font.name)
+    prefix.import_registry(WINDOW_REG)
 
 
 def window_variant(plain):
@@ -572,10 +588,7 @@ RENDER_SETUP = 1
 
 
 def _draw_on_x11(prefix):
-    reg = prefix.drive_c() / "winebed-render.reg"
-    reg.write_text(RENDER_REG)
-    prefix._tool("wine", "reg", "import", r"C:\winebed-render.reg", "/reg:64")
-    reg.unlink()
+    prefix.import_registry(RENDER_REG)
 
 
 def render_variant(window):

@@ -13,6 +13,7 @@ import pytest
 
 REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests"))
+import renderbed  # noqa: E402
 import winebed  # noqa: E402
 
 BUILD_DIR = Path(os.environ.get("RESTORE_BUILD_DIR", REPO / "build" / "win32"))
@@ -26,6 +27,7 @@ WORKER = os.environ.get("PYTEST_XDIST_WORKER")
 
 def pytest_configure(config):
     config.addinivalue_line("markers", "lengthy: among the longest tests, so it is started first")
+    config.addinivalue_line("markers", "render: draws through X11 under Xvfb and reads screenshots")
 
 
 def pytest_collection_modifyitems(items):
@@ -106,11 +108,15 @@ def variant_prefix(name, variant):
     return winebed.Prefix(shared, variant).ensure()
 
 
+def window_variant():
+    return winebed.window_variant(winebed.Prefix(PREFIX_DIR))
+
+
 @pytest.fixture(scope="session")
 def window_prefix():
     """The bed's prefix with the fonts windows are laid out with; still no
     X server. Its own, so that no other test's program sees those fonts."""
-    p = variant_prefix("window", winebed.window_variant(winebed.Prefix(PREFIX_DIR)))
+    p = variant_prefix("window", window_variant())
     p.stop_server()
     p.keep_server()
     yield p
@@ -122,5 +128,58 @@ def window_bed(window_prefix, tmp_path):
     """A bed for a window program, read and driven by tests.window_probe."""
     window_prefix.reset()
     b = Bed(window_prefix, tmp_path)
+    yield b
+    b.close()
+
+
+@pytest.fixture(scope="session")
+def xvfb():
+    missing = renderbed.missing_tools()
+    if missing:
+        pytest.skip(f"not installed: {' '.join(missing)} (scripts/install-deps installs them)")
+    x = renderbed.Xvfb()
+    yield x
+    x.stop()
+
+
+@pytest.fixture(scope="session")
+def render_prefix(xvfb):
+    """The window prefix drawing on this worker's X server."""
+    window = winebed.Prefix(PREFIX_DIR.with_name(f"{PREFIX_DIR.name}-window"), window_variant())
+    p = variant_prefix("render", winebed.render_variant(window))
+    p.extra_env["DISPLAY"] = xvfb.display
+    p.stop_server()
+    renderbed.set_dpi(p, 96)
+    p.dpi = 96
+    p.keep_server()
+    yield p
+    p.stop_server()
+
+
+class RenderBed(Bed):
+    """A bed whose programs draw: `screenshot` takes a window's picture."""
+
+    def __init__(self, prefix, tmp_path, xvfb):
+        super().__init__(prefix, tmp_path)
+        self.xvfb = xvfb
+
+    def use_dpi(self, dpi):
+        """Every program started from now on sees `dpi` (96 or 144); the
+        programs still running are ended, with the server."""
+        if dpi != self.prefix.dpi:
+            self.close()
+            renderbed.set_dpi(self.prefix, dpi)
+            self.prefix.dpi = dpi
+            self.prefix.keep_server()
+
+    def screenshot(self, title, png):
+        renderbed.screenshot(self.xvfb, title, png)
+        return renderbed.Picture(png)
+
+
+@pytest.fixture
+def render_bed(render_prefix, xvfb, tmp_path):
+    render_prefix.reset()
+    b = RenderBed(render_prefix, tmp_path, xvfb)
     yield b
     b.close()
