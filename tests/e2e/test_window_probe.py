@@ -41,6 +41,11 @@ def test_task_list_is_read_cell_by_cell_and_a_selection_reaches_the_program(prob
     notepad_job, notepad_pid, notepad_title = notepad
     assert notepad_title == "名单.txt - 记事本"
     _, pid = probe.start(TASKMGR)
+    # Its manifest asks for Common Controls 6, which Wine keeps in winsxs
+    # (and reports as 5.81 all the same).
+    comctl32 = [m for m in probe.modules(pid) if m.lower().endswith("\\comctl32.dll")]
+    assert len(comctl32) == 1
+    assert "\\winsxs\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6." in comctl32[0]
     main = probe.main_window(pid)
     tasks = probe.control(main, id=TASKS_LIST)
     assert tasks["class"] == "SysListView32"
