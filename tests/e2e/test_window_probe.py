@@ -8,6 +8,7 @@ import pytest
 NOTEPAD = r"C:\windows\system32\notepad.exe"
 TASKMGR = r"C:\windows\system32\taskmgr.exe"
 TASKS_LIST = 1016           # taskmgr's list of the desktop's windows
+RUN_COMMAND = 12298         # the command box of its new task dialog
 FIND_TEXT, MATCH_CASE = 1152, 1041   # the find dialog's edit and check box
 
 
@@ -63,6 +64,16 @@ def test_task_list_is_read_cell_by_cell_and_a_selection_reaches_the_program(prob
     # taskmgr enables its buttons when it hears of the selection.
     assert probe.control(main, text="结束任务")["enabled"]
     assert probe.control(main, text="转到")["enabled"]
+
+    # A click that opens a modal dialog returns once the dialog shows.
+    probe.click(pid, "新任务...")
+    run = probe.window_titled(pid, "创建新任务")
+    assert run["owner"] == main["hwnd"]
+    assert probe.control(run, id=RUN_COMMAND)["class"] == "ComboBox"
+    probe.set_text(pid, RUN_COMMAND, r"D:\没有.exe")
+    assert probe.control(probe.window_titled(pid, "创建新任务"), id=RUN_COMMAND)["text"] == r"D:\没有.exe"
+    probe.click(pid, "取消")
+    assert [w["title"] for w in probe.windows(pid)] == ["任务管理器"]
 
     probe.close(pid)
     assert probe.pids("taskmgr.exe") == []

@@ -13,6 +13,7 @@ It is 32-bit, like the programs it reads: Wine programs that start again as
 64-bit ones (regedit, winecfg) cannot be read through it.
 """
 import json
+import re
 import shutil
 import time
 from pathlib import PureWindowsPath
@@ -144,9 +145,8 @@ class WindowProbe:
 
 def readable(text):
     """A control's text as a user reads it: "结束任务(&E)" -> "结束任务",
-    "&Save" -> "Save"."""
-    if len(text) >= 4 and text.endswith(")") and text[-4:-2] == "(&":
-        text = text[:-4]
+    "新任务(&N)..." -> "新任务...", "&Save" -> "Save"."""
+    text = re.sub(r"\(&.\)", "", text, count=1)
     out, i = [], 0
     while i < len(text):
         if text[i] == "&" and i + 1 < len(text):

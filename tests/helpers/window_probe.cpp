@@ -315,12 +315,13 @@ HWND MainWindowOf(DWORD pid)
 }
 
 // The control's text as a user reads it: without the '&' that marks the
-// mnemonic, and without a mnemonic added in brackets ("保存(&S)").
+// mnemonic, and without a mnemonic added in brackets ("保存(&S)",
+// "新任务(&N)...").
 std::wstring ReadableText(std::wstring text)
 {
-    const auto bracket = text.rfind(L"(&");
-    if (bracket != std::wstring::npos && text.size() == bracket + 4 && text.back() == L')')
-        text.erase(bracket);
+    const auto bracket = text.find(L"(&");
+    if (bracket != std::wstring::npos && bracket + 3 < text.size() && text[bracket + 3] == L')')
+        text.erase(bracket, 4);
     std::wstring out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == L'&' && i + 1 < text.size()) ++i;
@@ -453,6 +454,28 @@ std::string ListBoxJson(HWND box)
            (selected == LB_ERR ? "[]" : "[" + Json(static_cast<long>(selected)) + "]");
 }
 
+std::string ComboBoxJson(HWND box)
+{
+    std::vector<std::wstring> items;
+    const LRESULT count = Send(box, CB_GETCOUNT);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::wstring text(static_cast<std::size_t>(Send(box, CB_GETLBTEXTLEN, i)) + 1, L'\0');
+        const LRESULT got = Send(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        items.push_back(text);
+    }
+    const LRESULT selected = Send(box, CB_GETCURSEL);
+    return ", \"items\": " + JsonTexts(items) + ", \"selected\": " +
+           (selected == CB_ERR ? "[]" : "[" + Json(static_cast<long>(selected)) + "]");
+}
+
+std::string ProgressJson(HWND bar)
+{
+    return ", \"position\": " + Json(static_cast<long>(Send(bar, PBM_GETPOS))) +
+           ", \"range\": [" + Json(static_cast<long>(Send(bar, PBM_GETRANGE, TRUE))) + ", " +
+           Json(static_cast<long>(Send(bar, PBM_GETRANGE, FALSE))) + "]";
+}
+
 std::string StatusBarJson(HWND bar)
 {
     UniqueHandle process = OpenTarget(ProcessOf(bar), kRemoteAccess);
@@ -486,7 +509,9 @@ std::string ContentJson(HWND control, const std::wstring& className)
 {
     if (className == WC_LISTVIEWW) return ListViewJson(control);
     if (className == L"ListBox") return ListBoxJson(control);
+    if (className == L"ComboBox") return ComboBoxJson(control);
     if (className == STATUSCLASSNAMEW) return StatusBarJson(control);
+    if (className == PROGRESS_CLASSW) return ProgressJson(control);
     if (className == L"Button" && HasCheckState(control))
         return ", \"checked\": " + Json(static_cast<long>(Send(control, BM_GETCHECK)));
     return {};
@@ -591,17 +616,37 @@ int Modules(const Args& args)
     return 0;
 }
 
-// A click that opens a modal window does not return until that window
-// closes: then the click is done when a new window of the process shows.
+VOID CALLBACK NoteAnswered(HWND, UINT, ULONG_PTR answered, LRESULT)
+{
+    *reinterpret_cast<bool*>(answered) = true;
+}
+
+bool HasNewWindow(DWORD pid, const std::vector<HWND>& before)
+{
+    for (HWND w : VisibleTopWindowsOf(pid))
+        if (std::find(before.begin(), before.end(), w) == before.end()) return true;
+    return false;
+}
+
+// A click that opens a modal window is not answered until that window
+// closes: the click is done when it is answered or when a new window of the
+// process shows, whichever comes first.
 int Click(const Args& args)
 {
     const DWORD pid = PidArg(args, 1);
     HWND button = FindControl(pid, TextArg(args, 2, "a control id or text"));
     if (!::IsWindowEnabled(button)) throw ProbeError("the control is disabled");
     const auto before = VisibleTopWindowsOf(pid);
-    if (TrySend(button, BM_CLICK, 0, 0)) return 0;
-    for (HWND w : VisibleTopWindowsOf(pid)) {
-        if (std::find(before.begin(), before.end(), w) == before.end()) return 0;
+    bool answered = false;
+    if (!::SendMessageCallbackW(button, BM_CLICK, 0, 0, NoteAnswered,
+                                reinterpret_cast<ULONG_PTR>(&answered)))
+        throw ProbeError("cannot send the click");
+    for (const DWORD start = ::GetTickCount(); ::GetTickCount() - start <= kAnswerMs;) {
+        // The answer comes as a call of NoteAnswered from within PeekMessage.
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+        if (answered || HasNewWindow(pid, before)) return 0;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     throw ProbeError("the click was not handled in time");
 }
