@@ -134,7 +134,7 @@ private:
     bool Close();
 
     // Work handed to the worker, and what it posts back.
-    bool Begin(Job job, std::string_view doing);
+    bool Launch(Job job, std::string_view doing, std::function<void()> work);
     void End();
     void StartCheck();
     void StartRun();
@@ -440,7 +440,7 @@ void ManagerWindow::Notify(const NMHDR& header)
 // first, and then only the wait for Restore.exe is given up (it runs on).
 bool ManagerWindow::Close()
 {
-    if (!worker_.Busy()) return true;
+    if (job_ == Job::None) return true;
     if (job_ == Job::Run) {
         const int answer = ::MessageBoxW(
             window_, Wide("恢复还没有做完。现在关闭窗口吗？\r\n\r\nRestore.exe 会自己运行完，只是这个窗口不再等它的结果。").c_str(),
@@ -453,9 +453,13 @@ bool ManagerWindow::Close()
     return false;
 }
 
-bool ManagerWindow::Begin(Job job, std::string_view doing)
+bool ManagerWindow::Launch(Job job, std::string_view doing, std::function<void()> work)
 {
-    if (worker_.Busy() || closing_) return false;
+    if (job_ != Job::None || closing_) return false;
+    if (!worker_.Start(std::move(work))) {
+        Tell("没能开始工作：系统不给新的线程（内存不够？）。");
+        return false;
+    }
     job_ = job;
     Tell(doing);
     ::SendMessageW(progress_, PBM_SETPOS, 0, 0);
@@ -476,10 +480,9 @@ void ManagerWindow::End()
 
 void ManagerWindow::StartCheck()
 {
-    if (!Begin(Job::Check, "正在检查 config.ini……")) return;
     const HWND window = window_;
     const std::string config = configPath_;
-    worker_.Start([window, config] {
+    Launch(Job::Check, "正在检查 config.ini……", [window, config] {
         auto shown = std::make_unique<Shown>();
         const CheckReport report = MakeCheckReport(config, ProgressTo(window));
         shown->view = ViewOfCheck(report);
@@ -491,14 +494,13 @@ void ManagerWindow::StartCheck()
 
 void ManagerWindow::StartRun()
 {
-    if (worker_.Busy()) return;
+    if (job_ != Job::None) return;
     stop_ = std::make_unique<StopRequest>();
-    if (!Begin(Job::Run, "正在检查 config.ini，然后运行 Restore.exe……")) return;
     const HWND window = window_;
     const std::string config = configPath_;
     const std::string restore = restorePath_;
     const StopRequest* stop = stop_.get();
-    worker_.Start([window, config, restore, stop] {
+    Launch(Job::Run, "正在检查 config.ini，然后运行 Restore.exe……", [window, config, restore, stop] {
         RunWatch watch;
         watch.checked = ProgressTo(window);
         watch.readBack = ProgressTo(window);
@@ -518,10 +520,9 @@ void ManagerWindow::StartRun()
 
 void ManagerWindow::StartCapture()
 {
-    if (!Begin(Job::Capture, "正在读桌面、开始菜单和启动文件夹里的快捷方式……")) return;
     const HWND window = window_;
     const std::string config = configPath_;
-    worker_.Start([window, config] {
+    Launch(Job::Capture, "正在读桌面、开始菜单和启动文件夹里的快捷方式……", [window, config] {
         CaptureOptions options;
         options.startMenu = true;
         options.dryRun = true;
@@ -531,10 +532,9 @@ void ManagerWindow::StartCapture()
 
 void ManagerWindow::StartAdd(std::vector<std::wstring> files)
 {
-    if (!Begin(Job::Capture, "正在读要添加的程序……")) return;
     const HWND window = window_;
     const std::string config = configPath_;
-    worker_.Start([window, config, files] {
+    Launch(Job::Capture, "正在读要添加的程序……", [window, config, files] {
         auto capture = std::make_unique<Capture>(PrepareCaptureOf(config, ReadHandedFiles(files), false));
         PostOwned(window, kCapturePrepared, std::move(capture), 1);
     });
@@ -542,9 +542,8 @@ void ManagerWindow::StartAdd(std::vector<std::wstring> files)
 
 void ManagerWindow::StartWrite(std::function<std::string()> write)
 {
-    if (!Begin(Job::Write, "正在写 config.ini……")) return;
     const HWND window = window_;
-    worker_.Start([window, write] { PostOwned(window, kWriteDone, std::make_unique<std::string>(write())); });
+    Launch(Job::Write, "正在写 config.ini……", [window, write] { PostOwned(window, kWriteDone, std::make_unique<std::string>(write())); });
 }
 
 void ManagerWindow::CheckDone(std::unique_ptr<Shown> shown)
@@ -692,7 +691,7 @@ void ManagerWindow::ShowDetails()
 
 void ManagerWindow::EnableActions()
 {
-    const bool idle = !worker_.Busy() && !closing_;
+    const bool idle = job_ == Job::None && !closing_;
     const bool selected = idle && SelectedSection() != nullptr;
     for (HWND button : buttons_) {
         const int id = ::GetDlgCtrlID(button);
@@ -727,7 +726,7 @@ void ManagerWindow::OpenInNotepad()
 
 void ManagerWindow::ChooseProgram()
 {
-    if (worker_.Busy()) return;
+    if (job_ != Job::None) return;
     std::wstring file(32768, L'\0');
     const std::wstring filter = Wide("程序和快捷方式 (*.exe;*.lnk)") + L'\0' + L"*.exe;*.lnk" + L'\0' + L'\0';
     const std::wstring title = Wide("添加一个程序");
@@ -755,7 +754,7 @@ void ManagerWindow::DropFiles(HDROP drop)
         files.push_back(file);
     }
     ::DragFinish(drop);
-    if (worker_.Busy()) {
+    if (job_ != Job::None) {
         Tell("请等手上的工作做完再拖进来。");
         return;
     }
@@ -773,7 +772,7 @@ const ConfigSection* ManagerWindow::SelectedSection() const
 void ManagerWindow::ChangePlaces()
 {
     const ConfigSection* selected = SelectedSection();
-    if (selected == nullptr || worker_.Busy()) return;
+    if (selected == nullptr || job_ != Job::None) return;
     SectionEdit edit;
     edit.kind = SectionEditKind::Change;
     edit.section = *selected;
@@ -787,7 +786,7 @@ void ManagerWindow::ChangePlaces()
 void ManagerWindow::DeleteSection()
 {
     const ConfigSection* selected = SelectedSection();
-    if (selected == nullptr || worker_.Busy()) return;
+    if (selected == nullptr || job_ != Job::None) return;
     const std::string question = "从 config.ini 里删除 [" + selected->name +
                                  "] 这一节吗？\r\n\r\n已经建好的快捷方式不会删除；原来的文件存为 config.ini.bak。";
     if (::MessageBoxW(window_, Wide(question).c_str(), Wide("删除").c_str(),
@@ -810,7 +809,7 @@ void ManagerWindow::ConfigMayHaveChanged()
         refreshWanted_ = false;
         return;
     }
-    if (worker_.Busy()) {
+    if (job_ != Job::None) {
         refreshWanted_ = true;
         return;
     }

@@ -7,7 +7,8 @@ import time
 
 import pytest
 
-from programs import built, gbk
+from programs import built, file_held, gbk
+from test_config_capture import make_links_at
 from scene import Scene, entry
 from window_probe import WindowProbe
 
@@ -73,9 +74,34 @@ class Manager:
         assert len(found) == 1, [w["title"] for w in self.probe.windows(self.pid)]
         return found[0]
 
+    def dialog_control(self, title_start, id):
+        """A control of the dialog once it shows (a dialog is shown only
+        when its controls are made)."""
+        return wait_for(lambda: self.probe.control(self.dialog(title_start), id=id))
+
     def close(self):
         self.probe.close(self.pid)
         return self.job.wait(30)
+
+
+def wait_for(find, timeout=60):
+    """Polls `find` until it returns something true (or stops raising)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            found = find()
+            if found:
+                return found
+        except AssertionError:
+            if time.monotonic() > deadline:
+                raise
+        assert time.monotonic() < deadline, "not there in time"
+        time.sleep(0.2)
+
+
+def rows_with(manager, name):
+    rows = manager.rows()
+    return rows if any(r[0] == name for r in rows) else None
 
 
 def check_json(window_bed, scene):
@@ -104,4 +130,41 @@ def test_the_list_agrees_with_check_row_by_row_and_closing_exits_0(window_bed, p
     assert rows[0][3] == TOOL and rows[3][3] == ""
     status = manager.control(id=STATUS)["parts"][0]
     assert scene.folder_win + r"\config.ini" in status and "3 节" in status
+    assert manager.close().returncode == 0
+
+
+def test_restore_makes_the_links_and_the_rows_say_what_came_back(window_bed, probe, scene):
+    scene.config([("tool", entry("Tool", (TOOL, ICON))),
+                  ("held", entry("Held", OTHER)),
+                  ("none", entry("None", r"E:\Nowhere\n.exe"))])
+    (scene.desktop() / "Held.lnk").write_bytes(b"old")
+    manager = Manager(probe, scene)
+    assert [r[2] for r in manager.rows()] == ["会建立", "会建立", "没找到"]
+    with file_held(window_bed, scene.desktop_win() + r"\Held.lnk"):
+        manager.click(RESTORE)
+        rows = manager.rows()
+    assert [r[2] for r in rows] == [
+        "已恢复", "没能建立：原来的快捷方式被别的程序占用着，替换不了", "没找到"]
+    assert scene.link("Tool").target.lower() == TOOL.lower()
+    assert "已恢复 1 个快捷方式" in manager.control(id=STATUS)["parts"][0]
+    # The selected row's section is told in check's and run's own words.
+    probe.select(manager.pid, LIST, 1)
+    details = manager.control(id=DETAILS)["text"]
+    assert details.startswith("[held]  名称：Held\r\n  桌面：没能建立 ")
+    assert manager.close().returncode == 0
+
+
+def test_backup_previews_what_it_would_write_then_writes_it(window_bed, probe, scene):
+    scene.config([("tool", entry("Tool", TOOL))])
+    before = (scene.folder / "config.ini").read_bytes()
+    make_links_at(scene, [(scene.desktop_win() + r"\Other.lnk", OTHER, "", r"E:\Other", "", 0)])
+    manager = Manager(probe, scene)
+    manager.idle()
+    manager.click(BACKUP)
+    text = manager.dialog_control("备份", PREVIEW_TEXT)["text"]
+    assert "Other" in text and (scene.folder / "config.ini").read_bytes() == before
+    probe.click(manager.pid, "写入")
+    rows = wait_for(lambda: rows_with(manager, "Other"))
+    assert [r[2] for r in rows if r[0] == "Other"] == ["会建立"]
+    assert (scene.folder / "config.ini.bak").read_bytes() == before
     assert manager.close().returncode == 0
