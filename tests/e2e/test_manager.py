@@ -21,7 +21,7 @@ PREVIEW_TEXT = 2001
 DESKTOP, START_MENU, STARTUP, FOLDER = 2101, 2102, 2103, 2105
 COLUMNS = ["名称", "位置", "状态", "程序", "快捷方式"]
 TITLE = "Restore 快捷方式管理"
-OK, CANCEL = 1, 2
+FILE_NAME = 1148            # the open-file dialog's file name box
 
 
 @pytest.fixture
@@ -167,4 +167,69 @@ def test_backup_previews_what_it_would_write_then_writes_it(window_bed, probe, s
     rows = wait_for(lambda: rows_with(manager, "Other"))
     assert [r[2] for r in rows if r[0] == "Other"] == ["会建立"]
     assert (scene.folder / "config.ini.bak").read_bytes() == before
+    assert manager.close().returncode == 0
+
+
+def test_a_program_added_then_its_places_changed_then_deleted(window_bed, probe, scene):
+    scene.config([("tool", entry("Tool", TOOL))])
+    original = (scene.folder / "config.ini").read_bytes()
+    manager = Manager(probe, scene)
+    manager.idle()
+    manager.click(ADD)
+    opened = wait_for(lambda: manager.dialog("添加一个程序"))
+    probe.set_text(manager.pid, FILE_NAME, OTHER)
+    probe.click(manager.pid, "打开")
+    assert "[other]" in manager.dialog_control("添加", PREVIEW_TEXT)["text"]
+    probe.click(manager.pid, "写入")
+    rows = wait_for(lambda: rows_with(manager, "other"))
+    assert [r[:4] for r in rows] == [["Tool", "桌面", "会建立", TOOL], ["other", "桌面", "会建立", OTHER]]
+    assert (scene.folder / "config.ini.bak").read_bytes() == original
+    assert opened["owner"] == manager.main()["hwnd"]
+
+    probe.select(manager.pid, LIST, 1)
+    manager.click(PLACES)
+    assert manager.dialog_control("位置", DESKTOP)["checked"] == 1
+    probe.check(manager.pid, START_MENU, True)
+    probe.set_text(manager.pid, FOLDER, "便携软件")
+    probe.click(manager.pid, "确定")
+    rows = wait_for(lambda: len(manager.rows()) == 3 and manager.rows())
+    assert [r[:3] for r in rows[1:]] == [["other", "桌面", "会建立"], ["other", "开始菜单（便携软件）", "会建立"]]
+    text = (scene.folder / "config.ini").read_bytes().decode("gbk")
+    assert "位置=桌面,开始菜单\r\n开始菜单文件夹=便携软件\r\n" in text
+    assert text.startswith(original.decode("gbk"))
+
+    probe.select(manager.pid, LIST, 0)
+    manager.click(DELETE)
+    wait_for(lambda: manager.dialog("删除"))
+    probe.click(manager.pid, "是")
+    rows = wait_for(lambda: len(manager.rows()) == 2 and manager.rows())
+    assert [r[0] for r in rows] == ["other", "other"]
+    assert "[tool]" not in (scene.folder / "config.ini").read_bytes().decode("gbk")
+    assert manager.close().returncode == 0
+
+
+def test_hints_show_below_the_list_and_a_missing_config_is_told(window_bed, probe, scene):
+    scene.config([("tool", {**entry("Tool", TOOL), "名字": "x"})])
+    manager = Manager(probe, scene)
+    manager.idle()
+    notes = manager.control(id=NOTES)["text"]
+    assert "[tool] 警告：键“名字”不是 Restore.exe 认识的键" in notes and "是不是想写“名称”？" in notes
+    (scene.folder / "config.ini").unlink()
+    manager.click(REFRESH)
+    manager.idle()
+    assert manager.control(id=MESSAGE)["text"].startswith("找不到 " + scene.folder_win + r"\config.ini")
+    assert manager.control(id=LIST)["rows"] == []
+    assert manager.close().returncode == 0
+
+
+def test_edit_opens_notepad_and_a_saved_change_refreshes_the_list(window_bed, probe, scene):
+    scene.config([("tool", entry("Tool", TOOL))])
+    manager = Manager(probe, scene)
+    assert len(manager.rows()) == 1
+    manager.click(EDIT_CONFIG)
+    notepad = wait_for(lambda: probe.pids("notepad.exe"))
+    scene.config([("tool", entry("Tool", TOOL)), ("other", entry("Other", OTHER))])
+    wait_for(lambda: rows_with(manager, "Other"), timeout=20)
+    for pid in notepad:
+        probe.close(pid)
     assert manager.close().returncode == 0
