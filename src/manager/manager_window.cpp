@@ -444,7 +444,7 @@ bool ManagerWindow::Close()
     if (job_ == Job::Run) {
         const int answer = ::MessageBoxW(
             window_, Wide("恢复还没有做完。现在关闭窗口吗？\r\n\r\nRestore.exe 会自己运行完，只是这个窗口不再等它的结果。").c_str(),
-            Wide("Restore 快捷方式管理").c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+            Wide("关闭窗口").c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
         if (answer != IDYES) return false;
         if (stop_) stop_->Request();
     }

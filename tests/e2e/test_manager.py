@@ -43,7 +43,11 @@ class Manager:
 
     def __init__(self, probe, scene):
         self.probe, self.scene = probe, scene
-        self.job, self.pid = probe.start(scene.manager_win, cwd_win="C:\\")
+        before = set(probe.pids("RestoreManager.exe"))
+        self.started = time.monotonic()
+        self.job = scene.bed.start(scene.manager_win, [], "C:\\")
+        self.pid = wait_for(lambda: (set(probe.pids("RestoreManager.exe")) - before or {None}).pop(), 20)
+        probe.wait(self.pid, 20000)
 
     def main(self):
         return self.probe.main_window(self.pid)
@@ -233,3 +237,56 @@ def test_edit_opens_notepad_and_a_saved_change_refreshes_the_list(window_bed, pr
     for pid in notepad:
         probe.close(pid)
     assert manager.close().returncode == 0
+
+
+def large_config(count, found_every):
+    return [(f"s{i:03}", entry(f"Tool {i:03}", TOOL if i % found_every == 0 else rf"E:\Nowhere\n{i}.exe"))
+            for i in range(count)]
+
+
+def test_a_large_config_lists_in_checks_time_and_the_window_answers_while_models_run(window_bed, probe, scene):
+    scene.config(large_config(300, 10))
+    start = time.monotonic()
+    sections, _ = check_json(window_bed, scene)
+    check_seconds = time.monotonic() - start
+    assert len(sections) == 300
+
+    manager = Manager(probe, scene)
+    start = manager.started
+    # While check runs: every WM_NULL answered within 200 ms.
+    pings = probe.ping(manager.pid, 20)
+    assert not manager.control(id=REFRESH)["enabled"], "the check was over before the pings"
+    assert max(pings) < 200, pings
+    # Left alone (a read starts a process of its own, which would slow the
+    # check down), the list is there once check's own time and half a
+    # second have gone by.
+    time.sleep(max(0.0, start + check_seconds + 0.5 - time.monotonic()))
+    main = manager.main()
+    list_seconds = time.monotonic() - start
+    assert probe.control(main, id=REFRESH)["enabled"], f"still checking after {list_seconds:.2f} s"
+    assert len(probe.control(main, id=LIST)["rows"]) == 300
+    print(f"check {check_seconds:.2f} s, list read at {list_seconds:.2f} s, pings {max(pings):.1f} ms max")
+
+    manager.click(RESTORE)
+    run_pings = probe.ping(manager.pid, 20)
+    assert not manager.control(id=REFRESH)["enabled"], "the restore was over before the pings"
+    rows = manager.rows()
+    assert max(run_pings) < 200, run_pings
+    assert [r[2] for r in rows].count("已恢复") == 30
+    print(f"during the restore: pings {max(run_pings):.1f} ms max")
+
+    # Closing during a restore asks; "no" keeps the window, "yes" closes it
+    # once the worker has stopped waiting, and Restore.exe runs on.
+    for link in scene.desktop().glob("Tool *.lnk"):
+        link.unlink()
+    manager.click(RESTORE)
+    wait_for(lambda: probe.pids("Restore.exe"))
+    probe.run("close", manager.pid, 500, expect_ok=False)
+    wait_for(lambda: manager.dialog("关闭窗口"))
+    probe.click(manager.pid, "否")
+    assert [w["title"] for w in probe.windows(manager.pid)] == [TITLE]
+    probe.run("close", manager.pid, 500, expect_ok=False)
+    wait_for(lambda: manager.dialog("关闭窗口"))
+    probe.click(manager.pid, "是")
+    assert manager.job.wait(60).returncode == 0
+    wait_for(lambda: len(list(scene.desktop().glob("Tool *.lnk"))) == 30, timeout=120)
