@@ -381,13 +381,18 @@ std::string NotMadeText(const PlacePlan& place, const PlaceResult& result)
     return {};
 }
 
+std::string RestoreMissingText(std::string_view program, std::string_view needing, const std::string& restorePath)
+{
+    return std::string(program) + " 旁边没有 Restore.exe（找的是 " + restorePath + "）：" + std::string(needing) +
+           " 要和 Restore.exe、config.ini 放在同一个文件夹里。";
+}
+
 std::string RunTroubleText(const RunReport& report)
 {
     const std::string& restore = report.restorePath;
     switch (report.run.end) {
     case RunEnd::RestoreMissing:
-        return "RestoreConfig.exe 旁边没有 Restore.exe（找的是 " + restore +
-               "）：run 要和 Restore.exe、config.ini 放在同一个文件夹里。";
+        return RestoreMissingText("RestoreConfig.exe", "run", restore);
     case RunEnd::ConfigUnreadable:
         return AccessErrorText(report.prediction.configPath, report.prediction.access,
                                report.prediction.similarNames);

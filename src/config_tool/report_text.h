@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config_tool/run.h"
@@ -80,6 +81,10 @@ std::vector<std::string> RunSectionLines(const SectionCheck& section, const Sect
 
 // The summary line of run's text report.
 std::string RunSummaryLine(const RunTotals& totals, std::size_t sections);
+
+// Restore.exe is not beside `program` (at `restorePath`), though `needing`
+// (a command, or the program itself) must stand with it.
+std::string RestoreMissingText(std::string_view program, std::string_view needing, const std::string& restorePath);
 
 // Why Restore.exe could not tell (every end but Ended), or its fault (Ended
 // with an exit code other than 0); "" when it ended well.

@@ -154,7 +154,7 @@ ReportView ViewOfRun(const RunReport& report)
 {
     if (report.run.end == RunEnd::RestoreMissing) {
         ReportView view;
-        view.problem = RunTroubleText(report);
+        view.problem = RestoreMissingText(kManagerName, kManagerName, report.restorePath);
         return view;
     }
     if (report.run.end != RunEnd::Ended) {

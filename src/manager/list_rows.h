@@ -17,6 +17,8 @@ inline constexpr char kWillMakeWord[] = "会建立";
 inline constexpr char kNotFoundWord[] = "没找到";
 inline constexpr char kWillNotMakeWord[] = "不会建立";
 
+inline constexpr char kManagerName[] = "RestoreManager.exe";
+
 // One row of the list: a place of a section, or a section found nowhere.
 struct ListRow {
     std::size_t section = 0;   // index into the report's sections

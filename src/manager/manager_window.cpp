@@ -851,6 +851,8 @@ int ManagerMain(int show)
     if (window == nullptr) RaiseWindowFault(1, "RestoreManagerWindow");
     ::ShowWindow(window, show);
     ::UpdateWindow(window);
+    // The keyboard starts on the list.
+    ::SetFocus(::GetDlgItem(window, kIdList));
     const UniqueAccelerators accelerators = MakeAccelerators();
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {

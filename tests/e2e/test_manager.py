@@ -203,7 +203,7 @@ def test_a_program_added_then_its_places_changed_then_deleted(window_bed, probe,
     assert text.startswith(original.decode("gbk"))
 
     probe.select(manager.pid, LIST, 0)
-    manager.click(DELETE)
+    probe.key(manager.pid, "Delete")
     wait_for(lambda: manager.dialog("删除"))
     probe.click(manager.pid, "是")
     rows = wait_for(lambda: len(manager.rows()) == 2 and manager.rows())
@@ -212,16 +212,30 @@ def test_a_program_added_then_its_places_changed_then_deleted(window_bed, probe,
     assert manager.close().returncode == 0
 
 
-def test_hints_show_below_the_list_and_a_missing_config_is_told(window_bed, probe, scene):
-    scene.config([("tool", {**entry("Tool", TOOL), "名字": "x"})])
+def test_hints_f5_and_missing_files_are_told_in_the_window(window_bed, probe, scene):
+    later = r"E:\Later\later.exe"
+    scene.config([("tool", {**entry("Tool", TOOL), "名字": "x"}), ("later", entry("Later", later))])
     manager = Manager(probe, scene)
-    manager.idle()
+    assert [r[2] for r in manager.rows()] == ["会建立", "没找到"]
     notes = manager.control(id=NOTES)["text"]
     assert "[tool] 警告：键“名字”不是 Restore.exe 认识的键" in notes and "是不是想写“名称”？" in notes
-    (scene.folder / "config.ini").unlink()
-    manager.click(REFRESH)
+
+    # A program that turns up is seen on F5 (nothing in config.ini's folder changed).
+    scene.add_files(later)
+    probe.key(manager.pid, "F5")
+    wait_for(lambda: [r[2] for r in manager.rows()] == ["会建立", "会建立"])
+
+    (scene.folder / "Restore.exe").unlink()
+    manager.click(RESTORE)
     manager.idle()
-    assert manager.control(id=MESSAGE)["text"].startswith("找不到 " + scene.folder_win + r"\config.ini")
+    assert manager.control(id=MESSAGE)["text"] == (
+        f"RestoreManager.exe 旁边没有 Restore.exe（找的是 {scene.folder_win}\\Restore.exe）："
+        "RestoreManager.exe 要和 Restore.exe、config.ini 放在同一个文件夹里。")
+
+    # config.ini gone: the folder watch refreshes, and the window says so.
+    (scene.folder / "config.ini").unlink()
+    wait_for(lambda: manager.control(id=MESSAGE)["text"].startswith(
+        "找不到 " + scene.folder_win + r"\config.ini"))
     assert manager.control(id=LIST)["rows"] == []
     assert manager.close().returncode == 0
 

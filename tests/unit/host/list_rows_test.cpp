@@ -163,7 +163,10 @@ TEST(ViewOfRun, ARunThatDidNotEndKeepsThePredictionAndSaysWhy)
         const RunReport report = SampleRun(end);
         const ReportView view = ViewOfRun(report);
         EXPECT_EQ(view.rows.size(), rows) << static_cast<int>(end);
-        EXPECT_EQ(view.problem, RunTroubleText(report));
+        EXPECT_EQ(view.problem, end == RunEnd::RestoreMissing
+                                    ? "RestoreManager.exe 旁边没有 Restore.exe（找的是 D:\\Tools\\Restore.exe）："
+                                      "RestoreManager.exe 要和 Restore.exe、config.ini 放在同一个文件夹里。"
+                                    : RunTroubleText(report));
         EXPECT_FALSE(view.problem.empty());
         if (rows > 0) {
             EXPECT_EQ(view.rows[4].status, "会建立");
