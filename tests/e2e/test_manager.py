@@ -304,3 +304,39 @@ def test_a_large_config_lists_in_checks_time_and_the_window_answers_while_models
     probe.click(manager.pid, "是")
     assert manager.job.wait(60).returncode == 0
     wait_for(lambda: len(list(scene.desktop().glob("Tool *.lnk"))) == 30, timeout=120)
+
+
+def test_a_link_added_keeps_its_arguments_and_a_refused_write_is_told(window_bed, probe, scene):
+    scene.config([("tool", entry("Tool", TOOL))])
+    (window_bed.unix_path("D:\\") / "Links").mkdir()
+    make_links_at(scene, [(r"D:\Links\Other Tool.lnk", OTHER, "-x", r"E:\Other", "", 0)])
+    manager = Manager(probe, scene)
+    manager.idle()
+    manager.click(ADD)
+    wait_for(lambda: manager.dialog("添加一个程序"))
+    probe.set_text(manager.pid, FILE_NAME, r"D:\Links\Other Tool.lnk")
+    probe.click(manager.pid, "打开")
+    # The link itself is read, not the program it points at.
+    assert "会添加 [Other Tool]：Other Tool.lnk → E:\\Other\\other.exe" in \
+        manager.dialog_control("添加", PREVIEW_TEXT)["text"]
+    probe.click(manager.pid, "写入")
+    wait_for(lambda: rows_with(manager, "Other Tool"))
+    assert "参数=-x\r\n" in (scene.folder / "config.ini").read_bytes().decode("gbk")
+
+    config = scene.folder / "config.ini"
+    before = config.read_bytes()
+    config.chmod(0o444)
+    try:
+        probe.select(manager.pid, LIST, 0)
+        manager.click(DELETE)
+        wait_for(lambda: manager.dialog("删除"))
+        probe.click(manager.pid, "是")
+        box = wait_for(lambda: manager.dialog("config.ini 没有改"))
+        told = [c["text"] for c in box["controls"] if c["class"] == "Static" and c["text"]]
+        assert any(scene.folder_win + r"\config.ini" in text for text in told), told
+        probe.click(manager.pid, "确定")
+    finally:
+        config.chmod(0o644)
+    assert config.read_bytes() == before
+    assert manager.control(id=MESSAGE)["text"] == told[-1]
+    assert manager.close().returncode == 0
