@@ -112,6 +112,15 @@ WorkProgress ProgressTo(HWND window)
     };
 }
 
+// While Restore.exe runs nothing can be counted: the bar only shows that
+// work goes on.
+void ShowMarquee(HWND progress, bool on)
+{
+    const LONG_PTR style = ::GetWindowLongPtrW(progress, GWL_STYLE);
+    ::SetWindowLongPtrW(progress, GWL_STYLE, on ? (style | PBS_MARQUEE) : (style & ~LONG_PTR{PBS_MARQUEE}));
+    ::SendMessageW(progress, PBM_SETMARQUEE, on, 0);
+}
+
 enum class Job { None, Check, Run, Capture, Write };
 
 class ManagerWindow {
@@ -473,6 +482,7 @@ void ManagerWindow::End()
 {
     worker_.Wait();
     job_ = Job::None;
+    ShowMarquee(progress_, false);
     ::ShowWindow(progress_, SW_HIDE);
     Layout();
     EnableActions();
@@ -611,6 +621,7 @@ void ManagerWindow::ShowProgress(int done, int total)
 
 void ManagerWindow::ShowRunStage(RunStage stage, unsigned long seconds)
 {
+    ShowMarquee(progress_, stage == RunStage::Started || stage == RunStage::StillRunning);
     switch (stage) {
     case RunStage::Started: Tell("正在运行 Restore.exe，请稍候……"); break;
     case RunStage::StillRunning:
@@ -738,7 +749,9 @@ void ManagerWindow::ChooseProgram()
     open.nMaxFile = static_cast<DWORD>(file.size());
     open.lpstrTitle = title.c_str();
     // A shortcut is taken as itself, not as the program it points at.
-    open.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NODEREFERENCELINKS | OFN_HIDEREADONLY;
+    // Nothing is added to the user's recent documents either.
+    open.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NODEREFERENCELINKS | OFN_HIDEREADONLY |
+                 OFN_DONTADDTORECENT;
     if (!::GetOpenFileNameW(&open)) return;
     file.resize(file.find(L'\0'));
     StartAdd({file});
