@@ -5,6 +5,7 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -403,6 +404,8 @@ void ManagerWindow::Layout()
     ::MoveWindow(detailsLabel_, left + half + u.X(4), panelTop, half, labelHeight, TRUE);
     ::MoveWindow(details_, left + half + u.X(4), panelTop + labelHeight, half, panelHeight - labelHeight, TRUE);
     if (progressHeight > 0) ::MoveWindow(progress_, left, bottom - u.Y(2) - progressHeight, width, progressHeight, TRUE);
+    // What the controls left behind where they stood goes too.
+    ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void ManagerWindow::MinimumSize(MINMAXINFO& info) const
@@ -651,8 +654,25 @@ void ManagerWindow::Show(std::unique_ptr<Shown> shown)
     EnableActions();
 }
 
+int SelectedRow(HWND list)
+{
+    return static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+void SelectRow(HWND list, int row)
+{
+    LVITEMW state = {};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    ::SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
+    ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
+}
+
+// The rows anew; the row selected before stays selected (the first one
+// when none was), so that the details show at once.
 void ManagerWindow::FillList()
 {
+    const int selected = std::max(SelectedRow(list_), 0);
     ::SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
     ::ImageList_RemoveAll(images_.Get());
@@ -680,13 +700,9 @@ void ManagerWindow::FillList()
             ::SendMessageW(list_, LVM_SETITEMTEXTW, i, reinterpret_cast<LPARAM>(&cell));
         }
     }
+    if (!rows.empty()) SelectRow(list_, std::min(selected, static_cast<int>(rows.size()) - 1));
     ::SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(list_, nullptr, TRUE);
-}
-
-int SelectedRow(HWND list)
-{
-    return static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 void ManagerWindow::ShowDetails()
