@@ -20,6 +20,7 @@ LIST, MESSAGE, NOTES, DETAILS, STATUS = 1010, 1011, 1013, 1015, 1017
 PREVIEW_TEXT = 2001
 DESKTOP, START_MENU, STARTUP, FOLDER = 2101, 2102, 2103, 2105
 COLUMNS = ["名称", "位置", "状态", "程序", "快捷方式"]
+PLACE_WORDS = {"desktop": "桌面", "start_menu": "开始菜单", "startup": "启动文件夹"}
 TITLE = "Restore 快捷方式管理"
 FILE_NAME = 1148            # the open-file dialog's file name box
 
@@ -124,16 +125,21 @@ def test_the_list_agrees_with_check_row_by_row_and_closing_exits_0(window_bed, p
     expected = []
     for section in sections:
         if section["outcome"] == "not_found":
-            expected.append([section["name"], "没找到"])
+            links = "、".join(p["link"] for p in section["places"])
+            expected.append([section["name"], "桌面", "没找到", "", links])
             continue
         for place in section["places"]:
-            expected.append([section["name"], place["link"]])
-    assert [[r[0], r[2] if r[2] == "没找到" else r[4]] for r in rows] == expected
+            expected.append([section["name"], PLACE_WORDS[place["place"]],
+                             "会建立" if place["outcome"] == "link" else place["outcome"],
+                             section["target"], place["link"]])
+    assert rows == expected
     assert [r[2] for r in rows] == ["会建立", "会建立", "会建立", "没找到"]
-    assert rows[0][1] == "桌面" and rows[1][1] == "开始菜单"
-    assert rows[0][3] == TOOL and rows[3][3] == ""
     status = manager.control(id=STATUS)["parts"][0]
     assert scene.folder_win + r"\config.ini" in status and "3 节" in status
+    # Common Controls 6 from its side-by-side folder (Wine reports 5.81 all the same).
+    comctl32 = [m for m in probe.modules(manager.pid) if m.lower().endswith("\\comctl32.dll")]
+    assert len(comctl32) == 1
+    assert "\\winsxs\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6." in comctl32[0]
     assert manager.close().returncode == 0
 
 
