@@ -182,6 +182,7 @@ private:
     HWND progress_ = nullptr;
     HWND status_ = nullptr;
     std::vector<HWND> buttons_;
+    HWND focus_ = nullptr;   // the control that had the keyboard when the window was left
     UniqueImageList images_;
 
     std::string folder_;
@@ -235,19 +236,20 @@ bool ManagerWindow::Register(HINSTANCE instance)
 
 HWND ManagerWindow::Create(HINSTANCE instance)
 {
-    auto* self = new ManagerWindow();
-    const HWND window =
-        ::CreateWindowExW(WS_EX_ACCEPTFILES, kWindowClass, Wide("Restore 快捷方式管理").c_str(),
-                          WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                          CW_USEDEFAULT, nullptr, nullptr, instance, self);
-    if (window == nullptr) delete self;
-    return window;
+    // The window takes the object over as it is made (WM_NCCREATE) and
+    // deletes it as it goes (WM_NCDESTROY); never made, it is freed here.
+    auto self = std::make_unique<ManagerWindow>();
+    return ::CreateWindowExW(WS_EX_ACCEPTFILES, kWindowClass, Wide("Restore 快捷方式管理").c_str(),
+                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, nullptr, nullptr, instance, &self);
 }
 
 LRESULT CALLBACK ManagerWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<ManagerWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* owner =
+            static_cast<std::unique_ptr<ManagerWindow>*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        ManagerWindow* self = owner->release();
         self->window_ = window;
         ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
@@ -269,6 +271,14 @@ LRESULT ManagerWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         StartCheck();
         return 0;
     case WM_SIZE: Layout(); return 0;
+    case WM_ACTIVATE:
+        // The keyboard comes back to the control that had it, as in a dialog.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            focus_ = ::GetFocus();
+        } else {
+            ::SetFocus(focus_ != nullptr && ::IsChild(window_, focus_) ? focus_ : list_);
+        }
+        return 0;
     case WM_GETMINMAXINFO:
         MinimumSize(*reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;
@@ -880,8 +890,6 @@ int ManagerMain(int show)
     if (window == nullptr) RaiseWindowFault(1, "RestoreManagerWindow");
     ::ShowWindow(window, show);
     ::UpdateWindow(window);
-    // The keyboard starts on the list.
-    ::SetFocus(::GetDlgItem(window, kIdList));
     const UniqueAccelerators accelerators = MakeAccelerators();
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {

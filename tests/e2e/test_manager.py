@@ -196,8 +196,9 @@ def test_a_program_added_then_its_places_changed_then_deleted(window_bed, probe,
     assert (scene.folder / "config.ini.bak").read_bytes() == original
     assert opened["owner"] == manager.main()["hwnd"]
 
+    # Enter on the list opens the selected section's places.
     probe.select(manager.pid, LIST, 1)
-    manager.click(PLACES)
+    probe.key(manager.pid, "Return")
     assert manager.dialog_control("位置", DESKTOP)["checked"] == 1
     probe.check(manager.pid, START_MENU, True)
     probe.set_text(manager.pid, FOLDER, "便携软件")
