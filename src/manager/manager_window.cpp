@@ -124,6 +124,20 @@ void ShowMarquee(HWND progress, bool on)
 
 enum class Job { None, Check, Run, Capture, Write };
 
+// While a dialog or box of the window is open, the window is not closed
+// under it (a WM_CLOSE can still come from outside): the code that opened
+// it goes on with the window when it returns.
+class ModalScope {
+public:
+    explicit ModalScope(int& count) : count_(count) { ++count_; }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+    ~ModalScope() { --count_; }
+
+private:
+    int& count_;
+};
+
 class ManagerWindow {
 public:
     static bool Register(HINSTANCE instance);
@@ -183,6 +197,7 @@ private:
     HWND status_ = nullptr;
     std::vector<HWND> buttons_;
     HWND focus_ = nullptr;   // the control that had the keyboard when the window was left
+    int modal_ = 0;          // dialogs and boxes open over the window
     UniqueImageList images_;
 
     std::string folder_;
@@ -462,12 +477,16 @@ void ManagerWindow::Notify(const NMHDR& header)
 // first, and then only the wait for Restore.exe is given up (it runs on).
 bool ManagerWindow::Close()
 {
+    if (modal_ > 0) return false;
     if (job_ == Job::None) return true;
     if (job_ == Job::Run) {
+        const ModalScope modal(modal_);
         const int answer = ::MessageBoxW(
             window_, Wide("恢复还没有做完。现在关闭窗口吗？\r\n\r\nRestore.exe 会自己运行完，只是这个窗口不再等它的结果。").c_str(),
             Wide("关闭窗口").c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
         if (answer != IDYES) return false;
+        // The restore may have ended while the box was open.
+        if (job_ == Job::None) return true;
         if (stop_) stop_->Request();
     }
     closing_ = true;
@@ -598,6 +617,7 @@ void ManagerWindow::CapturePrepared(std::unique_ptr<Capture> capture, bool addin
     const std::vector<std::string> lines = CaptureReportLines(configPath_, capture->plan, facts);
     const bool changes = ChangesConfig(TallyOf(capture->plan));
     Tell("");
+    const ModalScope modal(modal_);
     if (!ConfirmPreview(window_, adding ? "添加：会写进 config.ini 的内容" : "备份：会写进 config.ini 的内容", lines,
                         changes)) {
         return;
@@ -619,6 +639,7 @@ void ManagerWindow::WriteDone(std::unique_ptr<std::string> failure)
     }
     if (!failure->empty()) {
         Tell(*failure);
+        const ModalScope modal(modal_);
         ::MessageBoxW(window_, Wide(*failure).c_str(), Wide("config.ini 没有改").c_str(), MB_OK | MB_ICONERROR);
         return;
     }
@@ -778,7 +799,10 @@ void ManagerWindow::ChooseProgram()
     // Nothing is added to the user's recent documents either.
     open.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NODEREFERENCELINKS | OFN_HIDEREADONLY |
                  OFN_DONTADDTORECENT;
-    if (!::GetOpenFileNameW(&open)) return;
+    {
+        const ModalScope modal(modal_);
+        if (!::GetOpenFileNameW(&open)) return;
+    }
     file.resize(file.find(L'\0'));
     StartAdd({file});
 }
@@ -816,7 +840,10 @@ void ManagerWindow::ChangePlaces()
     edit.kind = SectionEditKind::Change;
     edit.section = *selected;
     edit.read = selected->values;
-    if (!EditPlaces(window_, selected->name, edit.section.values)) return;
+    {
+        const ModalScope modal(modal_);
+        if (!EditPlaces(window_, edit.section.name, edit.section.values)) return;
+    }
     if (edit.section.values == edit.read) return;
     const std::string config = configPath_;
     StartWrite([config, edit] { return ApplySectionEdit(config, edit); });
@@ -826,16 +853,19 @@ void ManagerWindow::DeleteSection()
 {
     const ConfigSection* selected = SelectedSection();
     if (selected == nullptr || job_ != Job::None) return;
-    const std::string question = "从 config.ini 里删除 [" + selected->name +
-                                 "] 这一节吗？\r\n\r\n已经建好的快捷方式不会删除；原来的文件存为 config.ini.bak。";
-    if (::MessageBoxW(window_, Wide(question).c_str(), Wide("删除").c_str(),
-                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
-        return;
-    }
     SectionEdit edit;
     edit.kind = SectionEditKind::Delete;
     edit.section.name = selected->name;
     edit.read = selected->values;
+    const std::string question = "从 config.ini 里删除 [" + edit.section.name +
+                                 "] 这一节吗？\r\n\r\n已经建好的快捷方式不会删除；原来的文件存为 config.ini.bak。";
+    {
+        const ModalScope modal(modal_);
+        if (::MessageBoxW(window_, Wide(question).c_str(), Wide("删除").c_str(),
+                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+            return;
+        }
+    }
     const std::string config = configPath_;
     StartWrite([config, edit] { return ApplySectionEdit(config, edit); });
 }
@@ -843,6 +873,8 @@ void ManagerWindow::DeleteSection()
 // After the watch went quiet: refresh when config.ini is not what the list shows.
 void ManagerWindow::ConfigMayHaveChanged()
 {
+    // Not under an open dialog, which may hold what the list showed: later.
+    if (modal_ > 0) return;
     ::KillTimer(window_, kDebounceTimer);
     if (StampOf(configPath_) == shownStamp_) {
         refreshWanted_ = false;

@@ -42,13 +42,18 @@ def scene(window_bed):
 class Manager:
     """The window of one RestoreManager.exe."""
 
-    def __init__(self, probe, scene):
+    def __init__(self, probe, scene, wait=True):
         self.probe, self.scene = probe, scene
         before = set(probe.pids("RestoreManager.exe"))
-        self.started = time.monotonic()
         self.job = scene.bed.start(scene.manager_win, [], "C:\\")
-        self.pid = wait_for(lambda: (set(probe.pids("RestoreManager.exe")) - before or {None}).pop(), 20)
-        probe.wait(self.pid, 20000)
+        self._find = lambda: (set(probe.pids("RestoreManager.exe")) - before or {None}).pop()
+        if wait:
+            self.find()
+
+    def find(self):
+        """Waits for the process and its window."""
+        self.pid = wait_for(self._find, 20)
+        self.probe.wait(self.pid, 20000)
 
     def main(self):
         return self.probe.main_window(self.pid)
@@ -267,26 +272,28 @@ def large_config(count, found_every):
 
 def test_a_large_config_lists_in_checks_time_and_the_window_answers_while_models_run(window_bed, probe, scene):
     scene.config(large_config(300, 10))
+    # The window and check, started together and left alone (a probe would
+    # be one more program on the two cores): once check is done and half a
+    # second more, the list is there.
+    cli = window_bed.start(scene.checker_win, ["check", "--json"])
     start = time.monotonic()
-    sections, _ = check_json(window_bed, scene)
+    manager = Manager(probe, scene, wait=False)
+    checked = cli.wait(120)
     check_seconds = time.monotonic() - start
-    assert len(sections) == 300
+    assert checked.returncode == 1 and len(checked.stdout.splitlines()) == 301   # 270 not found
+    time.sleep(0.5)
+    manager.find()
+    main = manager.main()
+    assert probe.control(main, id=REFRESH)["enabled"], f"still checking {check_seconds:.2f} s + 0.5 s on"
+    assert len(probe.control(main, id=LIST)["rows"]) == 300
 
-    manager = Manager(probe, scene)
-    start = manager.started
-    # While check runs: every WM_NULL answered within 200 ms.
+    # While check runs again (F5): every WM_NULL answered within 200 ms.
+    probe.key(manager.pid, "F5")
     pings = probe.ping(manager.pid, 20)
     assert not manager.control(id=REFRESH)["enabled"], "the check was over before the pings"
     assert max(pings) < 200, pings
-    # Left alone (a read starts a process of its own, which would slow the
-    # check down), the list is there once check's own time and half a
-    # second have gone by.
-    time.sleep(max(0.0, start + check_seconds + 0.5 - time.monotonic()))
-    main = manager.main()
-    list_seconds = time.monotonic() - start
-    assert probe.control(main, id=REFRESH)["enabled"], f"still checking after {list_seconds:.2f} s"
-    assert len(probe.control(main, id=LIST)["rows"]) == 300
-    print(f"check {check_seconds:.2f} s, list read at {list_seconds:.2f} s, pings {max(pings):.1f} ms max")
+    manager.idle()
+    print(f"check {check_seconds:.2f} s; pings while checking {max(pings):.1f} ms max")
 
     manager.click(RESTORE)
     run_pings = probe.ping(manager.pid, 20)
