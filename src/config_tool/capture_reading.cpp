@@ -58,8 +58,8 @@ DesktopLink ProgramLink(const std::wstring& program)
     link.path = program;
     link.fileName = program.substr(slash + 1, dot - slash - 1) + L".lnk";
     link.loaded = true;
+    // No working folder of its own: Restore.exe gives it the program's.
     link.target = program;
-    link.workingDirectory = program.substr(0, slash);
     return link;
 }
 

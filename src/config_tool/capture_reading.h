@@ -18,8 +18,8 @@ FoundLinks ReadCaptureLinks(bool publicDesktop, bool startMenu);
 
 // Programs (.exe) and link files (.lnk) the user hands over, each as a
 // desktop shortcut: a link as the shell's link object reads it, a program as
-// the plain shortcut to it (its own folder the working folder, its own
-// icon). Other files are left out.
+// the plain shortcut to it (no arguments, icon or working folder of its
+// own). Other files are left out.
 FoundLinks ReadHandedFiles(const std::vector<std::wstring>& paths);
 
 // Every section of the file at `path` with its values, in file order, read

@@ -79,4 +79,27 @@ TEST_F(CaptureMachineTest, ARelativeIconIsLookedUpFromTheConfigFolder)
     }
 }
 
+// Files handed to the manager: a program becomes the plain shortcut to it,
+// named after it; anything but a program or a link is left out.
+TEST(ReadHandedFiles, AProgramIsItsPlainShortcutAndOtherFilesAreLeftOut)
+{
+    const FoundLinks found = ReadHandedFiles(
+        {L"E:\\Apps\\Tool 1.5\\tool.EXE", L"C:\\prog.exe", L"E:\\Apps\\readme.txt", L"E:\\Apps.exe\\notes"});
+    ASSERT_EQ(found.links.size(), 2u);
+    const struct {
+        const char* fileName;
+        const char* target;
+    } expected[] = {{"tool.lnk", "E:\\Apps\\Tool 1.5\\tool.EXE"}, {"prog.lnk", "C:\\prog.exe"}};
+    for (std::size_t i = 0; i < found.links.size(); ++i) {
+        const CaptureLink& link = found.links[i];
+        EXPECT_EQ(link.fileName, expected[i].fileName);
+        EXPECT_EQ(link.target, expected[i].target);
+        EXPECT_TRUE(link.loaded && link.nameFits && link.textsFit);
+        EXPECT_EQ(link.place, Place::Desktop);
+        EXPECT_TRUE(link.arguments.empty() && link.iconPath.empty() && link.workingDirectory.empty());
+        EXPECT_EQ(link.restoredPath.substr(link.restoredPath.size() - link.fileName.size() - 1),
+                  "\\" + link.fileName);
+    }
+}
+
 }  // namespace
