@@ -30,6 +30,7 @@
 #include "manager/folder_watch.h"
 #include "manager/list_rows.h"
 #include "manager/section_edits.h"
+#include "manager/shown_report.h"
 #include "manager/window_text.h"
 #include "manager/worker.h"
 #include "rules/config_reading.h"
@@ -51,58 +52,6 @@ enum : UINT {
 
 constexpr UINT_PTR kDebounceTimer = 1;
 constexpr UINT kDebounceMs = 400;
-
-// A report made for the window: its view, and what editing needs of it.
-struct Shown {
-    ReportView view;
-    std::vector<ConfigSection> sections;   // each section's header and values, as read
-    std::vector<std::string> programs;     // the found targets with an icon ...
-    std::vector<UniqueIcon> icons;         // ... and their small icons
-    bool restored = false;                 // the view is of a run
-};
-
-// config.ini's size and time of last change: a change the watch reports
-// that leaves them as they were is none of the window's business.
-struct FileStamp {
-    std::uint64_t size = 0;
-    std::uint64_t written = 0;
-    bool exists = false;
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
-
-FileStamp StampOf(const std::string& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    FileStamp stamp;
-    if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return stamp;
-    stamp.exists = true;
-    stamp.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
-    stamp.written = (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
-    return stamp;
-}
-
-// The small icon of each program found, looked up once per program.
-void AddIcons(Shown& shown)
-{
-    std::map<std::string, bool> seen;
-    for (const ListRow& row : shown.view.rows) {
-        if (row.program.empty() || seen[row.program]) continue;
-        seen[row.program] = true;
-        SHFILEINFOW info = {};
-        if (::SHGetFileInfoW(Wide(row.program).c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) &&
-            info.hIcon != nullptr) {
-            shown.programs.push_back(row.program);
-            shown.icons.emplace_back(info.hIcon);
-        }
-    }
-}
-
-std::vector<ConfigSection> SectionsOf(const CheckReport& report)
-{
-    std::vector<ConfigSection> sections;
-    for (const SectionCheck& section : report.config.sections) sections.push_back({section.section, section.entry});
-    return sections;
-}
 
 // Tells the window how far a model is, a hundred steps at most.
 WorkProgress ProgressTo(HWND window)
@@ -525,12 +474,7 @@ void ManagerWindow::StartCheck()
     const HWND window = window_;
     const std::string config = configPath_;
     Launch(Job::Check, "正在检查 config.ini……", [window, config] {
-        auto shown = std::make_unique<Shown>();
-        const CheckReport report = MakeCheckReport(config, ProgressTo(window));
-        shown->view = ViewOfCheck(report);
-        shown->sections = SectionsOf(report);
-        AddIcons(*shown);
-        PostOwned(window, kCheckDone, std::move(shown));
+        PostOwned(window, kCheckDone, ShownCheck(config, ProgressTo(window)));
     });
 }
 
@@ -550,13 +494,7 @@ void ManagerWindow::StartRun()
             ::PostMessageW(window, kRunStage, static_cast<WPARAM>(progress.stage), progress.secondsWaited);
         };
         watch.stop = stop;
-        const RunReport report = MakeRunReport(restore, config, std::nullopt, watch);
-        auto shown = std::make_unique<Shown>();
-        shown->view = ViewOfRun(report);
-        shown->sections = SectionsOf(report.prediction);
-        shown->restored = true;
-        AddIcons(*shown);
-        PostOwned(window, kRunDone, std::move(shown));
+        PostOwned(window, kRunDone, ShownRun(restore, config, watch));
     });
 }
 
