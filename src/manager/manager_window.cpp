@@ -71,6 +71,16 @@ void ShowMarquee(HWND progress, bool on)
     ::SendMessageW(progress, PBM_SETMARQUEE, on, 0);
 }
 
+// A read-only text lets Tab, Enter and Escape go on to the window, as a
+// dialog's other controls do: a multi-line edit would keep Tab, and the
+// keyboard would be caught in it.
+LRESULT CALLBACK ReadOnlyTextProcedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR)
+{
+    const LRESULT result = ::DefSubclassProc(control, message, wParam, lParam);
+    return message == WM_GETDLGCODE ? (result & ~LRESULT{DLGC_WANTALLKEYS}) : result;
+}
+
 enum class Job { None, Check, Run, Capture, Write };
 
 // While a dialog or box of the window is open, the window is not closed
@@ -313,6 +323,8 @@ void ManagerWindow::CreateControls()
     notes_ = AddControl(WC_EDITW, kIdNotes, "", readOnlyText, WS_EX_CLIENTEDGE);
     detailsLabel_ = AddControl(WC_STATICW, kIdDetailsLabel, "选中的一节(&I)：", SS_LEFT);
     details_ = AddControl(WC_EDITW, kIdDetails, "", readOnlyText | WS_HSCROLL | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+    ::SetWindowSubclass(notes_, ReadOnlyTextProcedure, 0, 0);
+    ::SetWindowSubclass(details_, ReadOnlyTextProcedure, 0, 0);
     progress_ = AddControl(PROGRESS_CLASSW, kIdProgress, "", 0);
     ::ShowWindow(progress_, SW_HIDE);
     status_ = AddControl(STATUSCLASSNAMEW, kIdStatus, "", SBARS_SIZEGRIP);

@@ -141,6 +141,14 @@ def test_the_list_agrees_with_check_row_by_row_and_closing_exits_0(window_bed, p
     assert [r[2] for r in rows] == ["会建立", "会建立", "会建立", "没找到"]
     status = manager.control(id=STATUS)["parts"][0]
     assert scene.folder_win + r"\config.ini" in status and "3 节" in status
+    # Tab goes round every control that takes the keyboard, through the
+    # read-only texts too, starting on the list.
+    focused = []
+    for _ in range(4):
+        focused.append(next(c["id"] for c in manager.main()["controls"] if c["focused"]))
+        probe.key(manager.pid, "Tab")
+    assert focused == [LIST, NOTES, DETAILS, RESTORE]
+
     # Common Controls 6 from its side-by-side folder (Wine reports 5.81 all the same).
     comctl32 = [m for m in probe.modules(manager.pid) if m.lower().endswith("\\comctl32.dll")]
     assert len(comctl32) == 1
