@@ -43,6 +43,7 @@ constexpr wchar_t kWindowClass[] = L"RestoreManagerWindow";
 enum : UINT {
     kCheckDone = WM_APP + 1,   // LPARAM: Shown*
     kRunDone,                  // LPARAM: Shown*
+    kPredicted,                // LPARAM: Shown*, what the restore is about to make
     kWorkProgress,             // WPARAM: sections done, LPARAM: of how many
     kRunStage,                 // WPARAM: RunStage, LPARAM: seconds waited
     kCapturePrepared,          // LPARAM: Capture*; WPARAM: 1 when adding
@@ -275,6 +276,12 @@ LRESULT ManagerWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case kCheckDone:
     case kRunDone: CheckDone(TakeOwned<Shown>(lParam)); return 0;
+    case kPredicted: {
+        // While Restore.exe runs, the list shows what it is to make.
+        std::unique_ptr<Shown> predicted = TakeOwned<Shown>(lParam);
+        if (!closing_) Show(std::move(predicted));
+        return 0;
+    }
     case kCapturePrepared: CapturePrepared(TakeOwned<Capture>(lParam), wParam != 0); return 0;
     case kWriteDone: WriteDone(TakeOwned<std::string>(lParam)); return 0;
     case kWorkProgress: ShowProgress(static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
@@ -504,6 +511,9 @@ void ManagerWindow::StartRun()
         watch.readBack = ProgressTo(window);
         watch.progress = [window](const RunProgress& progress) {
             ::PostMessageW(window, kRunStage, static_cast<WPARAM>(progress.stage), progress.secondsWaited);
+        };
+        watch.predicted = [window](const CheckReport& prediction) {
+            PostOwned(window, kPredicted, ShownOf(prediction));
         };
         watch.stop = stop;
         PostOwned(window, kRunDone, ShownRun(restore, config, watch));

@@ -37,8 +37,12 @@ std::vector<ConfigSection> SectionsOf(const CheckReport& report)
 
 std::unique_ptr<Shown> ShownCheck(const std::string& configPath, const WorkProgress& progress)
 {
+    return ShownOf(MakeCheckReport(configPath, progress));
+}
+
+std::unique_ptr<Shown> ShownOf(const CheckReport& report)
+{
     auto shown = std::make_unique<Shown>();
-    const CheckReport report = MakeCheckReport(configPath, progress);
     shown->view = ViewOfCheck(report);
     shown->sections = SectionsOf(report);
     AddIcons(*shown);

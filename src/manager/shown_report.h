@@ -24,6 +24,9 @@ struct Shown {
 // check's model on config.ini at `configPath`.
 std::unique_ptr<Shown> ShownCheck(const std::string& configPath, const WorkProgress& progress);
 
+// A check report made already (run's prediction).
+std::unique_ptr<Shown> ShownOf(const CheckReport& report);
+
 // run's model: Restore.exe at `restorePath` run and its links read back.
 std::unique_ptr<Shown> ShownRun(const std::string& restorePath, const std::string& configPath,
                                 const RunWatch& watch);
