@@ -24,6 +24,7 @@
 #include "config_tool/check.h"
 #include "config_tool/run.h"
 #include "diag/error_reporter.h"
+#include "diag/log_writer.h"
 #include "manager/control_ids.h"
 #include "manager/dialog_units.h"
 #include "manager/dialogs.h"
@@ -853,6 +854,10 @@ void StartProgram()
     NarrowDllSearch();
     RecordProgramPath();
     InitTextCodePage();
+    // A fault is told as Restore.exe tells one: a box, and the report in
+    // RestoreManager.exe.Error.log beside the program. The window writes no
+    // other log, so logging on serves that file alone.
+    LogSettings.LogEnabled = true;
     InstallErrorHandler();
     INITCOMMONCONTROLSEX controls = {};
     controls.dwSize = sizeof(controls);
