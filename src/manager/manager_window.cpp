@@ -174,23 +174,23 @@ private:
     FolderWatch watch_;
 };
 
-struct ButtonSpec {
+struct ActionButton {
     int id;
     const char* text;
 };
 
-constexpr ButtonSpec kButtons[] = {
+constexpr ActionButton kButtons[] = {
     {kIdRestore, "恢复(&R)"},       {kIdBackup, "备份(&B)..."}, {kIdRefresh, "刷新(&F)"},
     {kIdEditConfig, "编辑 config.ini(&E)"}, {kIdAdd, "添加(&A)..."}, {kIdPlaces, "位置(&P)..."},
     {kIdDelete, "删除(&D)"},
 };
 
-struct ColumnSpec {
+struct ListColumn {
     const char* title;
     int width;   // dialog units
 };
 
-constexpr ColumnSpec kColumns[] = {
+constexpr ListColumn kColumns[] = {
     {"名称", 70}, {"位置", 60}, {"状态", 110}, {"程序", 120}, {"快捷方式", 140},
 };
 
@@ -312,7 +312,7 @@ void ManagerWindow::CreateControls()
     configPath_ = ConfigPathIn(folder_);
     restorePath_ = folder_ + "\\Restore.exe";
 
-    for (const ButtonSpec& button : kButtons) {
+    for (const ActionButton& button : kButtons) {
         buttons_.push_back(AddControl(WC_BUTTONW, button.id, button.text, WS_TABSTOP | BS_PUSHBUTTON));
     }
     message_ = AddControl(WC_STATICW, kIdMessage, "", SS_LEFT | SS_NOPREFIX);
