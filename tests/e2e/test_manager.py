@@ -362,3 +362,25 @@ def test_a_link_added_keeps_its_arguments_and_a_refused_write_is_told(window_bed
     assert config.read_bytes() == before
     assert manager.control(id=MESSAGE)["text"] == told[-1]
     assert manager.close().returncode == 0
+
+
+def test_a_file_changed_while_the_preview_is_open_is_not_overwritten(window_bed, probe, scene):
+    scene.config([("tool", entry("Tool", TOOL))])
+    make_links_at(scene, [(scene.desktop_win() + r"\Other.lnk", OTHER, "", r"E:\Other", "", 0)])
+    manager = Manager(probe, scene)
+    manager.idle()
+    manager.click(BACKUP)
+    manager.dialog_control("备份", PREVIEW_TEXT)
+    # Edited in Notepad meanwhile.
+    scene.config([("tool", entry("Tool", TOOL)), ("mine", entry("Mine", OTHER))])
+    edited = (scene.folder / "config.ini").read_bytes()
+    probe.click(manager.pid, "写入")
+    box = wait_for(lambda: manager.dialog("config.ini 没有改"))
+    told = " ".join(c["text"] for c in box["controls"] if c["class"] == "Static")
+    assert "读过之后它又被改过" in told, told
+    probe.click(manager.pid, "确定")
+    assert (scene.folder / "config.ini").read_bytes() == edited
+    assert not (scene.folder / "config.ini.bak").exists()
+    # The folder watch brings the edit in once the box is gone.
+    wait_for(lambda: rows_with(manager, "Mine"), timeout=20)
+    assert manager.close().returncode == 0
