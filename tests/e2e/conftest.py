@@ -77,6 +77,14 @@ class Bed:
                 job.popen.wait()
 
 
+def served(p):
+    """Keeps the prefix's server up for the session (a fixture's body)."""
+    p.stop_server()     # one left by scripts/wine-run would time out mid-run
+    p.keep_server()
+    yield p
+    p.stop_server()
+
+
 @pytest.fixture(scope="session")
 def prefix():
     if WORKER:
@@ -84,18 +92,20 @@ def prefix():
         p.ensure(template=PREFIX_DIR)
     else:
         p = winebed.Prefix(PREFIX_DIR).ensure()
-    p.stop_server()     # one left by scripts/wine-run would time out mid-run
-    p.keep_server()
-    yield p
-    p.stop_server()
+    yield from served(p)
+
+
+def fresh(b):
+    """A test's bed on a reset prefix, its programs ended after the test (a
+    fixture's body)."""
+    b.prefix.reset()
+    yield b
+    b.close()
 
 
 @pytest.fixture
 def bed(prefix, tmp_path):
-    prefix.reset()
-    b = Bed(prefix, tmp_path)
-    yield b
-    b.close()
+    yield from fresh(Bed(prefix, tmp_path))
 
 
 def variant_prefix(name, variant):
@@ -116,20 +126,13 @@ def window_variant():
 def window_prefix():
     """The bed's prefix with the fonts windows are laid out with; still no
     X server. Its own, so that no other test's program sees those fonts."""
-    p = variant_prefix("window", window_variant())
-    p.stop_server()
-    p.keep_server()
-    yield p
-    p.stop_server()
+    yield from served(variant_prefix("window", window_variant()))
 
 
 @pytest.fixture
 def window_bed(window_prefix, tmp_path):
     """A bed for a window program, read and driven by tests.window_probe."""
-    window_prefix.reset()
-    b = Bed(window_prefix, tmp_path)
-    yield b
-    b.close()
+    yield from fresh(Bed(window_prefix, tmp_path))
 
 
 @pytest.fixture(scope="session")
@@ -151,9 +154,7 @@ def render_prefix(xvfb):
     p.stop_server()
     renderbed.set_dpi(p, 96)
     p.dpi = 96
-    p.keep_server()
-    yield p
-    p.stop_server()
+    yield from served(p)
 
 
 class RenderBed(Bed):
@@ -179,7 +180,4 @@ class RenderBed(Bed):
 
 @pytest.fixture
 def render_bed(render_prefix, xvfb, tmp_path):
-    render_prefix.reset()
-    b = RenderBed(render_prefix, tmp_path, xvfb)
-    yield b
-    b.close()
+    yield from fresh(RenderBed(render_prefix, tmp_path, xvfb))

@@ -439,34 +439,29 @@ std::string ListViewJson(HWND list)
     return out;
 }
 
-std::string ListBoxJson(HWND box)
-{
-    std::vector<std::wstring> items;
-    const LRESULT count = Send(box, LB_GETCOUNT);
-    for (LRESULT i = 0; i < count; ++i) {
-        std::wstring text(static_cast<std::size_t>(Send(box, LB_GETTEXTLEN, i)) + 1, L'\0');
-        const LRESULT got = Send(box, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-        text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-        items.push_back(text);
-    }
-    const LRESULT selected = Send(box, LB_GETCURSEL);
-    return ", \"items\": " + JsonTexts(items) + ", \"selected\": " +
-           (selected == LB_ERR ? "[]" : "[" + Json(static_cast<long>(selected)) + "]");
-}
+// The messages that read a list box's or a combo box's items.
+struct ItemMessages {
+    UINT count, length, text, selection;
+    LRESULT none;
+};
+constexpr ItemMessages kListBoxItems{LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT, LB_GETCURSEL, LB_ERR};
+constexpr ItemMessages kComboBoxItems{CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT, CB_GETCURSEL,
+                                      CB_ERR};
 
-std::string ComboBoxJson(HWND box)
+// The system carries these texts between processes itself.
+std::string ItemsJson(HWND box, const ItemMessages& messages)
 {
     std::vector<std::wstring> items;
-    const LRESULT count = Send(box, CB_GETCOUNT);
+    const LRESULT count = Send(box, messages.count);
     for (LRESULT i = 0; i < count; ++i) {
-        std::wstring text(static_cast<std::size_t>(Send(box, CB_GETLBTEXTLEN, i)) + 1, L'\0');
-        const LRESULT got = Send(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        std::wstring text(static_cast<std::size_t>(Send(box, messages.length, i)) + 1, L'\0');
+        const LRESULT got = Send(box, messages.text, i, reinterpret_cast<LPARAM>(text.data()));
         text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
         items.push_back(text);
     }
-    const LRESULT selected = Send(box, CB_GETCURSEL);
+    const LRESULT selected = Send(box, messages.selection);
     return ", \"items\": " + JsonTexts(items) + ", \"selected\": " +
-           (selected == CB_ERR ? "[]" : "[" + Json(static_cast<long>(selected)) + "]");
+           (selected == messages.none ? "[]" : "[" + Json(static_cast<long>(selected)) + "]");
 }
 
 std::string ProgressJson(HWND bar)
@@ -508,8 +503,8 @@ bool HasCheckState(HWND button)
 std::string ContentJson(HWND control, const std::wstring& className)
 {
     if (className == WC_LISTVIEWW) return ListViewJson(control);
-    if (className == L"ListBox") return ListBoxJson(control);
-    if (className == L"ComboBox") return ComboBoxJson(control);
+    if (className == L"ListBox") return ItemsJson(control, kListBoxItems);
+    if (className == L"ComboBox") return ItemsJson(control, kComboBoxItems);
     if (className == STATUSCLASSNAMEW) return StatusBarJson(control);
     if (className == PROGRESS_CLASSW) return ProgressJson(control);
     if (className == L"Button" && HasCheckState(control))
