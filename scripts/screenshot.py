@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Pictures of RestoreManager's window on the demo's scene, after a run of
-Restore.exe there, at 96 and at 144 DPI.
+"""Pictures of RestoreManager's window on the demo's scene, its first
+section selected, at 96 and at 144 DPI.
 
     scripts/screenshot.py BUILD_DIR WORK_DIR OUT_DIR
 
@@ -9,9 +9,10 @@ installs, builds and then calls this.
 """
 import os
 import sys
-from pathlib import Path
+from pathlib import Path, PureWindowsPath
 
 REPO = Path(__file__).resolve().parents[1]
+LIST_ID = 1010      # the window's list of sections (src/manager/control_ids.h)
 
 
 def pictures(build_dir, work_dir, out_dir):
@@ -36,11 +37,12 @@ def pictures(build_dir, work_dir, out_dir):
             demo.lay_out_scene(prefix, work_dir / "scene", build_dir)
             folder = prefix.unix_path(demo.EXE).parent
             (folder / "RestoreManager.exe").write_bytes((build_dir / "RestoreManager.exe").read_bytes())
-            prefix.run(demo.EXE)
             probe = WindowProbe(prefix)
-            job, pid = probe.start(str(Path(demo.EXE).with_name("RestoreManager.exe")))
+            job, pid = probe.start(str(PureWindowsPath(demo.EXE).with_name("RestoreManager.exe")))
+            # The first section selected, so that its details show too.
+            probe.select(pid, LIST_ID, 0)
             main = probe.main_window(pid)
-            probe.ping(pid, 1)      # its first paint is done when it answers
+            probe.ping(pid, 1)      # it has painted what it was asked when it answers
             out = out_dir / name
             renderbed.screenshot(xvfb, main["title"], out)
             picture = renderbed.Picture(out)

@@ -180,4 +180,6 @@ class RenderBed(Bed):
 
 @pytest.fixture
 def render_bed(render_prefix, xvfb, tmp_path):
-    yield from fresh(RenderBed(render_prefix, tmp_path, xvfb))
+    b = RenderBed(render_prefix, tmp_path, xvfb)
+    b.use_dpi(96)       # another test may have left 144
+    yield from fresh(b)

@@ -39,6 +39,9 @@
 #include "base/win_handles.h"
 #include "config_tool/json.h"
 
+// Vista's, hidden by the XP headers the programs are built against.
+extern "C" __declspec(dllimport) BOOL WINAPI SetProcessDPIAware();
+
 namespace {
 
 constexpr UINT kAnswerMs = 5000;    // the longest a window may take to answer one message
@@ -433,7 +436,11 @@ std::string ListViewJson(HWND list)
             cells.push_back(ListViewCell(list, itemRequest, row, column));
         rows.push_back(JsonTexts(cells));
     }
-    std::string out = ", \"columns\": " + JsonTexts(columns) + ", \"rows\": " + JsonList(rows) +
+    std::vector<long> widths;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        widths.push_back(static_cast<long>(Send(list, LVM_GETCOLUMNWIDTH, i)));
+    std::string out = ", \"columns\": " + JsonTexts(columns) + ", \"widths\": " + JsonNumbers(widths) +
+                      ", \"rows\": " + JsonList(rows) +
                       ", \"selected\": " + JsonNumbers(SelectedRows(list));
     if (const auto checked = CheckedRows(list, rowCount)) out += ", \"checked_rows\": " + JsonNumbers(*checked);
     return out;
@@ -797,6 +804,9 @@ Args CommandLineArgs()
 
 int main()
 {
+    // Rects in the screen's own pixels, as a screenshot has them, not scaled
+    // to 96 DPI for a program that knows no better.
+    ::SetProcessDPIAware();
     const Args args = CommandLineArgs();
     for (const Command& command : kCommands) {
         if (args.empty() || args[0] != command.name) continue;
