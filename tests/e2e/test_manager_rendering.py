@@ -8,7 +8,8 @@ from renderbed import text_bands
 from scene import Scene, entry
 from window_probe import WindowProbe
 
-pytestmark = pytest.mark.render
+# One worker draws them all: one X server and one drawing prefix (1.3 GB) in all.
+pytestmark = [pytest.mark.render, pytest.mark.xdist_group("render")]
 
 LIST, REFRESH = 1010, 1003      # src/manager/control_ids.h
 FOUND = [("一", entry("编辑器", r"E:\Apps\编辑器.exe")),

@@ -5,7 +5,8 @@ import pytest
 from renderbed import text_bands
 from window_probe import WindowProbe
 
-pytestmark = pytest.mark.render
+# One worker draws them all: one X server and one drawing prefix (1.3 GB) in all.
+pytestmark = [pytest.mark.render, pytest.mark.xdist_group("render")]
 
 NOTEPAD = r"C:\windows\system32\notepad.exe"
 # One stroke against many: with real glyphs the second line holds far more
