@@ -68,6 +68,7 @@ def test_at_144_dpi_the_window_and_its_texts_grow_half_as_large_again(render_bed
     assert 1.3 < picture_144.height / picture_96.height < 1.7
     bands_96, bands_144 = row_bands(picture_96, main_96, list_96), row_bands(picture_144, main_144, list_144)
     assert len(bands_96) == len(bands_144) == 4
-    # Row pitch: from one row's text to the next.
-    pitch_96, pitch_144 = bands_96[2][0] - bands_96[1][0], bands_144[2][0] - bands_144[1][0]
+    # Row pitch: from the second row's text to the third's (the first row is
+    # selected, a block of colour).
+    pitch_96, pitch_144 = bands_96[3][0] - bands_96[2][0], bands_144[3][0] - bands_144[2][0]
     assert 1.3 < pitch_144 / pitch_96 < 1.7
