@@ -12,7 +12,8 @@ import sys
 from pathlib import Path, PureWindowsPath
 
 REPO = Path(__file__).resolve().parents[1]
-LIST_ID = 1010      # the window's list of sections (src/manager/control_ids.h)
+# The window's list of sections and its 刷新 button (src/manager/control_ids.h).
+LIST_ID, REFRESH_ID = 1010, 1003
 
 
 def pictures(build_dir, work_dir, out_dir):
@@ -21,9 +22,7 @@ def pictures(build_dir, work_dir, out_dir):
     import winebed
     from window_probe import WindowProbe
 
-    plain = winebed.Prefix(work_dir / "wineprefix")
-    window = winebed.Prefix(work_dir / "wineprefix-window", winebed.window_variant(plain))
-    prefix = winebed.Prefix(work_dir / "wineprefix-render", winebed.render_variant(window))
+    prefix = winebed.render_prefix(work_dir / "wineprefix")
     if not (prefix.path / winebed.MARKER).is_file():
         print(f"Making the screenshots' Wine prefix {demo.shown(prefix.path)} (once, about a minute)...")
     prefix.ensure()
@@ -39,9 +38,11 @@ def pictures(build_dir, work_dir, out_dir):
             (folder / "RestoreManager.exe").write_bytes((build_dir / "RestoreManager.exe").read_bytes())
             probe = WindowProbe(prefix)
             job, pid = probe.start(str(PureWindowsPath(demo.EXE).with_name("RestoreManager.exe")))
-            # The first section selected, so that its details show too.
+            # Once config.ini is read (刷新 is grey until then), with the
+            # first section selected, so that its details show too.
+            main = probe.main_window_once(
+                pid, lambda w: probe.control(w, id=REFRESH_ID)["enabled"])
             probe.select(pid, LIST_ID, 0)
-            main = probe.main_window(pid)
             probe.ping(pid, 1)      # it has painted what it was asked when it answers
             out = out_dir / name
             renderbed.screenshot(xvfb, main["title"], out)

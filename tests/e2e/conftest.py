@@ -108,25 +108,20 @@ def bed(prefix, tmp_path):
     yield from fresh(Bed(prefix, tmp_path))
 
 
-def variant_prefix(name, variant):
-    """A prefix of its own for a variant of the bed (see winebed.Variant),
-    one per worker, each a copy of one made once."""
-    shared = PREFIX_DIR.with_name(f"{PREFIX_DIR.name}-{name}")
+def worker_copy(shared):
+    """A variant of the bed (see winebed.Variant) for this worker: under
+    pytest-xdist a copy of its own of the shared one."""
     if WORKER:
-        return winebed.Prefix(shared.with_name(f"{shared.name}-{WORKER}"),
-                              variant).ensure(template=shared)
-    return winebed.Prefix(shared, variant).ensure()
-
-
-def window_variant():
-    return winebed.window_variant(winebed.Prefix(PREFIX_DIR))
+        return winebed.Prefix(shared.path.with_name(f"{shared.path.name}-{WORKER}"),
+                              shared.variant).ensure(template=shared.path)
+    return shared.ensure()
 
 
 @pytest.fixture(scope="session")
 def window_prefix():
     """The bed's prefix with the fonts windows are laid out with; still no
     X server. Its own, so that no other test's program sees those fonts."""
-    yield from served(variant_prefix("window", window_variant()))
+    yield from served(worker_copy(winebed.window_prefix(PREFIX_DIR)))
 
 
 @pytest.fixture
@@ -148,8 +143,7 @@ def xvfb():
 @pytest.fixture(scope="session")
 def render_prefix(xvfb):
     """The window prefix drawing on this worker's X server."""
-    window = winebed.Prefix(PREFIX_DIR.with_name(f"{PREFIX_DIR.name}-window"), window_variant())
-    p = variant_prefix("render", winebed.render_variant(window))
+    p = worker_copy(winebed.render_prefix(PREFIX_DIR))
     p.extra_env["DISPLAY"] = xvfb.display
     p.stop_server()
     renderbed.set_dpi(p, 96)

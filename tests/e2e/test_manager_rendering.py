@@ -28,9 +28,8 @@ def manager_picture(render_bed, png):
     manager = render_bed.put(built("RestoreManager.exe"), scene.folder_win)
     probe = WindowProbe(render_bed)
     _, pid = probe.start(manager, cwd_win="C:\\")
-    main = probe.main_window(pid)
-    while not probe.control(main, id=REFRESH)["enabled"]:     # still reading config.ini
-        main = probe.main_window(pid)
+    # 刷新 is grey while config.ini is read.
+    main = probe.main_window_once(pid, lambda w: probe.control(w, id=REFRESH)["enabled"])
     probe.ping(pid, 1)          # what it was asked to paint is painted once it answers
     picture = render_bed.screenshot(main["title"], render_bed.tmp_path / png)
     modules = probe.modules(pid)
