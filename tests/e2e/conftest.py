@@ -85,14 +85,18 @@ def served(p):
     p.stop_server()
 
 
+def worker_copy(shared):
+    """The bed's prefix, or a variant of it (see winebed.Variant), for this
+    worker: under pytest-xdist a copy of its own of the shared one."""
+    if WORKER:
+        return winebed.Prefix(shared.path.with_name(f"{shared.path.name}-{WORKER}"),
+                              shared.variant).ensure(template=shared.path)
+    return shared.ensure()
+
+
 @pytest.fixture(scope="session")
 def prefix():
-    if WORKER:
-        p = winebed.Prefix(PREFIX_DIR.with_name(f"{PREFIX_DIR.name}-{WORKER}"))
-        p.ensure(template=PREFIX_DIR)
-    else:
-        p = winebed.Prefix(PREFIX_DIR).ensure()
-    yield from served(p)
+    yield from served(worker_copy(winebed.Prefix(PREFIX_DIR)))
 
 
 def fresh(b):
@@ -106,15 +110,6 @@ def fresh(b):
 @pytest.fixture
 def bed(prefix, tmp_path):
     yield from fresh(Bed(prefix, tmp_path))
-
-
-def worker_copy(shared):
-    """A variant of the bed (see winebed.Variant) for this worker: under
-    pytest-xdist a copy of its own of the shared one."""
-    if WORKER:
-        return winebed.Prefix(shared.path.with_name(f"{shared.path.name}-{WORKER}"),
-                              shared.variant).ensure(template=shared.path)
-    return shared.ensure()
 
 
 @pytest.fixture(scope="session")
