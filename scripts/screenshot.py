@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Pictures of RestoreManager's window on the demo's scene, after a run of
-Restore.exe there, at 96 and at 144 DPI.
+"""Pictures of RestoreManager's window on the demo's scene, its first
+section selected, at 96 and at 144 DPI.
 
     scripts/screenshot.py BUILD_DIR WORK_DIR OUT_DIR
 
@@ -9,9 +9,11 @@ installs, builds and then calls this.
 """
 import os
 import sys
-from pathlib import Path
+from pathlib import Path, PureWindowsPath
 
 REPO = Path(__file__).resolve().parents[1]
+# The window's list of sections and its 刷新 button (src/manager/control_ids.h).
+LIST_ID, REFRESH_ID = 1010, 1003
 
 
 def pictures(build_dir, work_dir, out_dir):
@@ -20,9 +22,7 @@ def pictures(build_dir, work_dir, out_dir):
     import winebed
     from window_probe import WindowProbe
 
-    plain = winebed.Prefix(work_dir / "wineprefix")
-    window = winebed.Prefix(work_dir / "wineprefix-window", winebed.window_variant(plain))
-    prefix = winebed.Prefix(work_dir / "wineprefix-render", winebed.render_variant(window))
+    prefix = winebed.render_prefix(work_dir / "wineprefix")
     if not (prefix.path / winebed.MARKER).is_file():
         print(f"Making the screenshots' Wine prefix {demo.shown(prefix.path)} (once, about a minute)...")
     prefix.ensure()
@@ -36,11 +36,14 @@ def pictures(build_dir, work_dir, out_dir):
             demo.lay_out_scene(prefix, work_dir / "scene", build_dir)
             folder = prefix.unix_path(demo.EXE).parent
             (folder / "RestoreManager.exe").write_bytes((build_dir / "RestoreManager.exe").read_bytes())
-            prefix.run(demo.EXE)
             probe = WindowProbe(prefix)
-            job, pid = probe.start(str(Path(demo.EXE).with_name("RestoreManager.exe")))
-            main = probe.main_window(pid)
-            probe.ping(pid, 1)      # its first paint is done when it answers
+            job, pid = probe.start(str(PureWindowsPath(demo.EXE).with_name("RestoreManager.exe")))
+            # Once config.ini is read (刷新 is grey until then), with the
+            # first section selected, so that its details show too.
+            main = probe.main_window_once(
+                pid, lambda w: probe.control(w, id=REFRESH_ID)["enabled"])
+            probe.select(pid, LIST_ID, 0)
+            probe.ping(pid, 1)      # it has painted what it was asked when it answers
             out = out_dir / name
             renderbed.screenshot(xvfb, main["title"], out)
             picture = renderbed.Picture(out)

@@ -7,9 +7,12 @@ from the user's shell folders to $HOME, so a program under test sees only the
 drives a test maps and writes nothing outside the prefix.
 
     python3 tests/winebed.py ensure PREFIX [TEMPLATE]
+    python3 tests/winebed.py ensure-render PREFIX
     python3 tests/winebed.py run PREFIX EXE [ARGS...]
 
-`ensure` with a TEMPLATE makes the prefix as a copy of that one. `run`
+`ensure` with a TEMPLATE makes the prefix as a copy of that one.
+`ensure-render` makes the prefix's window and render variants beside it
+(PREFIX-window, PREFIX-render; see window_variant, render_variant). `run`
 maps the exe's folder to a drive letter, runs the exe from there and exits
 with its exit status; CTest uses it as the cross-compiling emulator.
 """
@@ -597,6 +600,20 @@ def render_variant(window):
     return Variant("render", RENDER_SETUP, window, _draw_on_x11)
 
 
+def window_prefix(base):
+    """The window variant of the plain prefix at `base`, beside it (not
+    made yet: `ensure` makes it)."""
+    base = Path(base)
+    return Prefix(base.with_name(f"{base.name}-window"), window_variant(Prefix(base)))
+
+
+def render_prefix(base):
+    """The render variant of the plain prefix at `base`, beside it, made
+    from its window variant."""
+    base = Path(base)
+    return Prefix(base.with_name(f"{base.name}-render"), render_variant(window_prefix(base)))
+
+
 # --- command line -----------------------------------------------------------
 
 RUN_LETTERS = "tuvwxy"
@@ -628,6 +645,9 @@ def cli_run(prefix, exe, args):
 def main(argv):
     if len(argv) in (2, 3) and argv[0] == "ensure":
         Prefix(argv[1]).ensure(*argv[2:])
+        return 0
+    if len(argv) == 2 and argv[0] == "ensure-render":
+        render_prefix(argv[1]).ensure()
         return 0
     if len(argv) >= 3 and argv[0] == "run":
         return cli_run(Prefix(argv[1]).ensure(), argv[2], argv[3:])

@@ -77,59 +77,52 @@ class Bed:
                 job.popen.wait()
 
 
-@pytest.fixture(scope="session")
-def prefix():
-    if WORKER:
-        p = winebed.Prefix(PREFIX_DIR.with_name(f"{PREFIX_DIR.name}-{WORKER}"))
-        p.ensure(template=PREFIX_DIR)
-    else:
-        p = winebed.Prefix(PREFIX_DIR).ensure()
+def served(p):
+    """Keeps the prefix's server up for the session (a fixture's body)."""
     p.stop_server()     # one left by scripts/wine-run would time out mid-run
     p.keep_server()
     yield p
     p.stop_server()
 
 
-@pytest.fixture
-def bed(prefix, tmp_path):
-    prefix.reset()
-    b = Bed(prefix, tmp_path)
+def worker_copy(shared):
+    """The bed's prefix, or a variant of it (see winebed.Variant), for this
+    worker: under pytest-xdist a copy of its own of the shared one."""
+    if WORKER:
+        return winebed.Prefix(shared.path.with_name(f"{shared.path.name}-{WORKER}"),
+                              shared.variant).ensure(template=shared.path)
+    return shared.ensure()
+
+
+@pytest.fixture(scope="session")
+def prefix():
+    yield from served(worker_copy(winebed.Prefix(PREFIX_DIR)))
+
+
+def fresh(b):
+    """A test's bed on a reset prefix, its programs ended after the test (a
+    fixture's body)."""
+    b.prefix.reset()
     yield b
     b.close()
 
 
-def variant_prefix(name, variant):
-    """A prefix of its own for a variant of the bed (see winebed.Variant),
-    one per worker, each a copy of one made once."""
-    shared = PREFIX_DIR.with_name(f"{PREFIX_DIR.name}-{name}")
-    if WORKER:
-        return winebed.Prefix(shared.with_name(f"{shared.name}-{WORKER}"),
-                              variant).ensure(template=shared)
-    return winebed.Prefix(shared, variant).ensure()
-
-
-def window_variant():
-    return winebed.window_variant(winebed.Prefix(PREFIX_DIR))
+@pytest.fixture
+def bed(prefix, tmp_path):
+    yield from fresh(Bed(prefix, tmp_path))
 
 
 @pytest.fixture(scope="session")
 def window_prefix():
     """The bed's prefix with the fonts windows are laid out with; still no
     X server. Its own, so that no other test's program sees those fonts."""
-    p = variant_prefix("window", window_variant())
-    p.stop_server()
-    p.keep_server()
-    yield p
-    p.stop_server()
+    yield from served(worker_copy(winebed.window_prefix(PREFIX_DIR)))
 
 
 @pytest.fixture
 def window_bed(window_prefix, tmp_path):
     """A bed for a window program, read and driven by tests.window_probe."""
-    window_prefix.reset()
-    b = Bed(window_prefix, tmp_path)
-    yield b
-    b.close()
+    yield from fresh(Bed(window_prefix, tmp_path))
 
 
 @pytest.fixture(scope="session")
@@ -145,15 +138,12 @@ def xvfb():
 @pytest.fixture(scope="session")
 def render_prefix(xvfb):
     """The window prefix drawing on this worker's X server."""
-    window = winebed.Prefix(PREFIX_DIR.with_name(f"{PREFIX_DIR.name}-window"), window_variant())
-    p = variant_prefix("render", winebed.render_variant(window))
+    p = worker_copy(winebed.render_prefix(PREFIX_DIR))
     p.extra_env["DISPLAY"] = xvfb.display
     p.stop_server()
     renderbed.set_dpi(p, 96)
     p.dpi = 96
-    p.keep_server()
-    yield p
-    p.stop_server()
+    yield from served(p)
 
 
 class RenderBed(Bed):
@@ -179,7 +169,6 @@ class RenderBed(Bed):
 
 @pytest.fixture
 def render_bed(render_prefix, xvfb, tmp_path):
-    render_prefix.reset()
     b = RenderBed(render_prefix, tmp_path, xvfb)
-    yield b
-    b.close()
+    b.use_dpi(96)       # another test may have left 144
+    yield from fresh(b)

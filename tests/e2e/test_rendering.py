@@ -5,7 +5,8 @@ import pytest
 from renderbed import text_bands
 from window_probe import WindowProbe
 
-pytestmark = pytest.mark.render
+# One worker draws them all: one X server and one drawing prefix (1.3 GB) in all.
+pytestmark = [pytest.mark.render, pytest.mark.xdist_group("render")]
 
 NOTEPAD = r"C:\windows\system32\notepad.exe"
 # One stroke against many: with real glyphs the second line holds far more
@@ -52,7 +53,8 @@ def test_144_dpi_draws_the_status_text_half_as_large_again(render_bed):
     picture_96, (window_96, _, status_96) = notepad_picture(render_bed, "notepad-96.png")
     render_bed.use_dpi(144)
     picture_144, (window_144, _, status_144) = notepad_picture(render_bed, "notepad-144.png")
-    assert picture_96.grey != picture_144.grey
-    (_, height_96, _), = ink_bands(picture_96, window_96, status_96, (2, 3, 20, 2))
-    (_, height_144, _), = ink_bands(picture_144, window_144, status_144, (3, 4, 30, 3))
-    assert 1.3 < height_144 / height_96 < 1.8
+    assert picture_96.grey != picture_144.grey, "the same pixels at both DPIs"
+    lines_96 = ink_bands(picture_96, window_96, status_96, (2, 3, 20, 2))
+    lines_144 = ink_bands(picture_144, window_144, status_144, (3, 4, 30, 3))
+    assert len(lines_96) == len(lines_144) == 1, (lines_96, lines_144)
+    assert 1.3 < lines_144[0][1] / lines_96[0][1] < 1.8

@@ -98,6 +98,16 @@ class WindowProbe:
     def main_window(self, pid):
         return next(w for w in self.windows(pid) if w["owner"] == 0)
 
+    def main_window_once(self, pid, ready, timeout=30):
+        """The main window once `ready(window)` holds (a control enabled, a
+        list filled); fails the test when it does not in time."""
+        deadline = time.monotonic() + timeout
+        while not ready(main := self.main_window(pid)):
+            if time.monotonic() > deadline:
+                pytest.fail(f"the window did not become ready in {timeout} s", pytrace=False)
+            time.sleep(0.1)
+        return main
+
     def window_titled(self, pid, title):
         found = [w for w in self.windows(pid) if w["title"] == title]
         assert found, f"no window titled {title!r}: {[w['title'] for w in self.windows(pid)]}"

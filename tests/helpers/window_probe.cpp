@@ -39,10 +39,13 @@
 #include "base/win_handles.h"
 #include "config_tool/json.h"
 
+// Vista's, hidden by the XP headers the programs are built against.
+extern "C" __declspec(dllimport) BOOL WINAPI SetProcessDPIAware();
+
 namespace {
 
-constexpr UINT kAnswerMs = 5000;    // the longest a window may take to answer one message
-constexpr int kTextUnits = 4096;     // room for one remote text, in UTF-16 units
+constexpr UINT kAnswerMs = 5000;   // the longest a window may take to answer one message
+constexpr int kTextUnits = 4096;   // room for one remote text, in UTF-16 units
 
 struct LocalMemoryTraits {
     using Type = HLOCAL;
@@ -84,10 +87,12 @@ std::string Json(bool value) { return value ? "true" : "false"; }
 
 std::string Json(long value) { return std::to_string(value); }
 
+std::string JsonHandle(HWND window) { return std::to_string(reinterpret_cast<UINT_PTR>(window)); }
+
 std::string JsonRect(const RECT& r)
 {
-    return "[" + Json(r.left) + ", " + Json(r.top) + ", " + Json(r.right) + ", " +
-           Json(r.bottom) + "]";
+    return "[" + Json(r.left) + ", " + Json(r.top) + ", " + Json(r.right) + ", " + Json(r.bottom) +
+           "]";
 }
 
 std::string JsonList(const std::vector<std::string>& items)
@@ -115,8 +120,7 @@ std::string JsonNumbers(const std::vector<long>& numbers)
 
 // SendMessage with a bounded wait -> the result, or nullopt when the window
 // did not answer in time (or is gone).
-std::optional<LRESULT> TrySend(HWND window, UINT message, WPARAM w, LPARAM l,
-                               UINT ms = kAnswerMs)
+std::optional<LRESULT> TrySend(HWND window, UINT message, WPARAM w, LPARAM l, UINT ms = kAnswerMs)
 {
     DWORD_PTR result = 0;
     if (!::SendMessageTimeoutW(window, message, w, l, SMTO_ABORTIFHUNG | SMTO_BLOCK, ms, &result))
@@ -138,7 +142,8 @@ std::wstring WindowText(HWND window)
 {
     const LRESULT length = Send(window, WM_GETTEXTLENGTH);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const LRESULT got = Send(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    const LRESULT got =
+        Send(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(got));
     return text;
 }
@@ -164,8 +169,8 @@ class RemoteMemory {
 public:
     RemoteMemory(HANDLE process, std::size_t size)
         : process_(process),
-          address_(::VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE,
-                                    PAGE_READWRITE))
+          address_(
+              ::VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))
     {
         if (address_ == nullptr) throw ProbeError("cannot allocate memory in the other process");
     }
@@ -355,7 +360,8 @@ HWND FindControl(DWORD pid, const std::wstring& idOrText)
 HWND FindListView(DWORD pid, const std::wstring& id)
 {
     HWND list = FindControl(pid, id);
-    if (ClassOf(list) != WC_LISTVIEWW) throw ProbeError("control " + WideToUtf8(id) + " is no list view");
+    if (ClassOf(list) != WC_LISTVIEWW)
+        throw ProbeError("control " + WideToUtf8(id) + " is no list view");
     return list;
 }
 
@@ -433,46 +439,46 @@ std::string ListViewJson(HWND list)
             cells.push_back(ListViewCell(list, itemRequest, row, column));
         rows.push_back(JsonTexts(cells));
     }
-    std::string out = ", \"columns\": " + JsonTexts(columns) + ", \"rows\": " + JsonList(rows) +
+    std::vector<long> widths;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        widths.push_back(static_cast<long>(Send(list, LVM_GETCOLUMNWIDTH, i)));
+    std::string out = ", \"columns\": " + JsonTexts(columns) +
+                      ", \"widths\": " + JsonNumbers(widths) + ", \"rows\": " + JsonList(rows) +
                       ", \"selected\": " + JsonNumbers(SelectedRows(list));
-    if (const auto checked = CheckedRows(list, rowCount)) out += ", \"checked_rows\": " + JsonNumbers(*checked);
+    if (const auto checked = CheckedRows(list, rowCount))
+        out += ", \"checked_rows\": " + JsonNumbers(*checked);
     return out;
 }
 
-std::string ListBoxJson(HWND box)
-{
-    std::vector<std::wstring> items;
-    const LRESULT count = Send(box, LB_GETCOUNT);
-    for (LRESULT i = 0; i < count; ++i) {
-        std::wstring text(static_cast<std::size_t>(Send(box, LB_GETTEXTLEN, i)) + 1, L'\0');
-        const LRESULT got = Send(box, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-        text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-        items.push_back(text);
-    }
-    const LRESULT selected = Send(box, LB_GETCURSEL);
-    return ", \"items\": " + JsonTexts(items) + ", \"selected\": " +
-           (selected == LB_ERR ? "[]" : "[" + Json(static_cast<long>(selected)) + "]");
-}
+// The messages that read a list box's or a combo box's items.
+struct ItemMessages {
+    UINT count, length, text, selection;
+    LRESULT none;
+};
+constexpr ItemMessages kListBoxItems{LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT, LB_GETCURSEL, LB_ERR};
+constexpr ItemMessages kComboBoxItems{CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT, CB_GETCURSEL,
+                                      CB_ERR};
 
-std::string ComboBoxJson(HWND box)
+// The system carries these texts between processes itself.
+std::string ItemsJson(HWND box, const ItemMessages& messages)
 {
     std::vector<std::wstring> items;
-    const LRESULT count = Send(box, CB_GETCOUNT);
+    const LRESULT count = Send(box, messages.count);
     for (LRESULT i = 0; i < count; ++i) {
-        std::wstring text(static_cast<std::size_t>(Send(box, CB_GETLBTEXTLEN, i)) + 1, L'\0');
-        const LRESULT got = Send(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        std::wstring text(static_cast<std::size_t>(Send(box, messages.length, i)) + 1, L'\0');
+        const LRESULT got = Send(box, messages.text, i, reinterpret_cast<LPARAM>(text.data()));
         text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
         items.push_back(text);
     }
-    const LRESULT selected = Send(box, CB_GETCURSEL);
+    const LRESULT selected = Send(box, messages.selection);
     return ", \"items\": " + JsonTexts(items) + ", \"selected\": " +
-           (selected == CB_ERR ? "[]" : "[" + Json(static_cast<long>(selected)) + "]");
+           (selected == messages.none ? "[]" : "[" + Json(static_cast<long>(selected)) + "]");
 }
 
 std::string ProgressJson(HWND bar)
 {
-    return ", \"position\": " + Json(static_cast<long>(Send(bar, PBM_GETPOS))) +
-           ", \"range\": [" + Json(static_cast<long>(Send(bar, PBM_GETRANGE, TRUE))) + ", " +
+    return ", \"position\": " + Json(static_cast<long>(Send(bar, PBM_GETPOS))) + ", \"range\": [" +
+           Json(static_cast<long>(Send(bar, PBM_GETRANGE, TRUE))) + ", " +
            Json(static_cast<long>(Send(bar, PBM_GETRANGE, FALSE))) + "]";
 }
 
@@ -508,8 +514,8 @@ bool HasCheckState(HWND button)
 std::string ContentJson(HWND control, const std::wstring& className)
 {
     if (className == WC_LISTVIEWW) return ListViewJson(control);
-    if (className == L"ListBox") return ListBoxJson(control);
-    if (className == L"ComboBox") return ComboBoxJson(control);
+    if (className == L"ListBox") return ItemsJson(control, kListBoxItems);
+    if (className == L"ComboBox") return ItemsJson(control, kComboBoxItems);
     if (className == STATUSCLASSNAMEW) return StatusBarJson(control);
     if (className == PROGRESS_CLASSW) return ProgressJson(control);
     if (className == L"Button" && HasCheckState(control))
@@ -522,16 +528,17 @@ std::string StateJson(HWND window)
     RECT rect = {};
     ::GetWindowRect(window, &rect);
     return "\"enabled\": " + Json(::IsWindowEnabled(window) != FALSE) +
-           ", \"visible\": " + Json(::IsWindowVisible(window) != FALSE) + ", \"rect\": " + JsonRect(rect);
+           ", \"visible\": " + Json(::IsWindowVisible(window) != FALSE) +
+           ", \"rect\": " + JsonRect(rect);
 }
 
 std::string ControlJson(HWND control, HWND focus)
 {
     const std::wstring className = ClassOf(control);
     HWND parent = ::GetParent(control);
-    return "{\"hwnd\": " + Json(static_cast<long>(reinterpret_cast<LONG_PTR>(control))) +
-           ", \"parent\": " + Json(static_cast<long>(reinterpret_cast<LONG_PTR>(parent))) +
-           ", \"class\": " + Json(className) + ", \"id\": " + Json(static_cast<long>(::GetDlgCtrlID(control))) +
+    return "{\"hwnd\": " + JsonHandle(control) + ", \"parent\": " + JsonHandle(parent) +
+           ", \"class\": " + Json(className) +
+           ", \"id\": " + Json(static_cast<long>(::GetDlgCtrlID(control))) +
            ", \"text\": " + Json(WindowText(control)) + ", " + StateJson(control) +
            ", \"focused\": " + Json(control == focus) + ContentJson(control, className) + "}";
 }
@@ -540,7 +547,8 @@ HWND FocusOf(HWND top)
 {
     GUITHREADINFO info = {};
     info.cbSize = sizeof info;
-    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(top, nullptr), &info) ? info.hwndFocus : nullptr;
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(top, nullptr), &info) ? info.hwndFocus
+                                                                               : nullptr;
 }
 
 std::string TopWindowJson(HWND top)
@@ -549,8 +557,7 @@ std::string TopWindowJson(HWND top)
     std::vector<std::string> controls;
     for (HWND control : ControlsOf(top)) controls.push_back(ControlJson(control, focus));
     HWND owner = ::GetWindow(top, GW_OWNER);
-    return "{\"hwnd\": " + Json(static_cast<long>(reinterpret_cast<LONG_PTR>(top))) +
-           ", \"owner\": " + Json(static_cast<long>(reinterpret_cast<LONG_PTR>(owner))) +
+    return "{\"hwnd\": " + JsonHandle(top) + ", \"owner\": " + JsonHandle(owner) +
            ", \"title\": " + Json(WindowText(top)) + ", \"class\": " + Json(ClassOf(top)) + ", " +
            StateJson(top) + ", \"controls\": " + JsonList(controls) + "}";
 }
@@ -580,7 +587,8 @@ const std::wstring& TextArg(const Args& args, std::size_t i, const char* what)
 int Find(const Args& args)
 {
     std::vector<long> pids;
-    for (DWORD pid : ProcessesNamed(TextArg(args, 1, "an image name"))) pids.push_back(static_cast<long>(pid));
+    for (DWORD pid : ProcessesNamed(TextArg(args, 1, "an image name")))
+        pids.push_back(static_cast<long>(pid));
     WriteOut("{\"pids\": " + JsonNumbers(pids) + "}\n", STD_OUTPUT_HANDLE);
     return pids.empty() ? 1 : 0;
 }
@@ -592,12 +600,13 @@ int Wait(const Args& args)
     for (const DWORD start = ::GetTickCount(); ::GetTickCount() - start <= timeout; ::Sleep(20)) {
         const auto visible = VisibleTopWindowsOf(pid);
         if (!visible.empty()) {
-            WriteOut("{\"hwnd\": " + Json(static_cast<long>(reinterpret_cast<LONG_PTR>(visible.front()))) +
+            WriteOut("{\"hwnd\": " + JsonHandle(visible.front()) +
                          ", \"title\": " + Json(WindowText(visible.front())) + "}\n",
                      STD_OUTPUT_HANDLE);
             return 0;
         }
-        if (!ProcessRunning(pid)) throw ProbeError("process " + std::to_string(pid) + " is not running");
+        if (!ProcessRunning(pid))
+            throw ProbeError("process " + std::to_string(pid) + " is not running");
     }
     throw ProbeError("no visible window in time");
 }
@@ -653,7 +662,8 @@ int Click(const Args& args)
 
 int SetText(const Args& args)
 {
-    HWND control = FindControl(PidArg(args, 1), std::to_wstring(NumberArg(args, 2, "a control id")));
+    HWND control =
+        FindControl(PidArg(args, 1), std::to_wstring(NumberArg(args, 2, "a control id")));
     const std::wstring& text = TextArg(args, 3, "a text");
     // What WM_SETTEXT answers differs between controls; the text read back
     // does not.
@@ -684,7 +694,8 @@ int Select(const Args& args)
     LVITEMW item = {};
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     request.Put(item);
-    Send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(request.Remote()));
+    Send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+         reinterpret_cast<LPARAM>(request.Remote()));
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
     request.Put(item);
     if (!Send(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(request.Remote())))
@@ -700,11 +711,11 @@ struct KeyName {
 };
 
 constexpr KeyName kKeys[] = {
-    {L"Return", VK_RETURN, false}, {L"Enter", VK_RETURN, false},  {L"Escape", VK_ESCAPE, false},
-    {L"Tab", VK_TAB, false},       {L"Space", VK_SPACE, false},   {L"Back", VK_BACK, false},
-    {L"Delete", VK_DELETE, true},  {L"Insert", VK_INSERT, true},  {L"Home", VK_HOME, true},
-    {L"End", VK_END, true},        {L"PageUp", VK_PRIOR, true},   {L"PageDown", VK_NEXT, true},
-    {L"Left", VK_LEFT, true},      {L"Right", VK_RIGHT, true},    {L"Up", VK_UP, true},
+    {L"Return", VK_RETURN, false}, {L"Enter", VK_RETURN, false}, {L"Escape", VK_ESCAPE, false},
+    {L"Tab", VK_TAB, false},       {L"Space", VK_SPACE, false},  {L"Back", VK_BACK, false},
+    {L"Delete", VK_DELETE, true},  {L"Insert", VK_INSERT, true}, {L"Home", VK_HOME, true},
+    {L"End", VK_END, true},        {L"PageUp", VK_PRIOR, true},  {L"PageDown", VK_NEXT, true},
+    {L"Left", VK_LEFT, true},      {L"Right", VK_RIGHT, true},   {L"Up", VK_UP, true},
     {L"Down", VK_DOWN, true},
 };
 
@@ -716,7 +727,8 @@ KeyName KeyByName(const std::wstring& name)
         const int n = std::stoi(name.substr(1));
         if (n >= 1 && n <= 24) return {nullptr, static_cast<UINT>(VK_F1 + n - 1), false};
     }
-    if (name.size() == 1 && ((name[0] >= L'A' && name[0] <= L'Z') || (name[0] >= L'0' && name[0] <= L'9')))
+    if (name.size() == 1 &&
+        ((name[0] >= L'A' && name[0] <= L'Z') || (name[0] >= L'0' && name[0] <= L'9')))
         return {nullptr, name[0], false};
     if (IsNumber(name)) return {nullptr, static_cast<UINT>(std::stoul(name)), false};
     throw ProbeError("no key named " + WideToUtf8(name));
@@ -735,7 +747,8 @@ int Key(const Args& args)
     const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(key.vk, MAPVK_VK_TO_VSC)) << 16;
     const LPARAM down = 1 | scan | (key.extended ? 1 << 24 : 0);
     const LPARAM up = down | (1 << 30) | (1u << 31);
-    if (!::PostMessageW(target, WM_KEYDOWN, key.vk, down) || !::PostMessageW(target, WM_KEYUP, key.vk, up))
+    if (!::PostMessageW(target, WM_KEYDOWN, key.vk, down) ||
+        !::PostMessageW(target, WM_KEYUP, key.vk, up))
         throw ProbeError("cannot post the key");
     return 0;
 }
@@ -746,7 +759,8 @@ int Close(const Args& args)
 {
     const DWORD pid = PidArg(args, 1);
     UniqueHandle process(::OpenProcess(SYNCHRONIZE, FALSE, pid));
-    if (!::PostMessageW(MainWindowOf(pid), WM_CLOSE, 0, 0)) throw ProbeError("cannot post WM_CLOSE");
+    if (!::PostMessageW(MainWindowOf(pid), WM_CLOSE, 0, 0))
+        throw ProbeError("cannot post WM_CLOSE");
     if (args.size() < 3) return 0;
     const DWORD timeout = static_cast<DWORD>(NumberArg(args, 2, "a time in ms"));
     if (process && ::WaitForSingleObject(process.Get(), timeout) == WAIT_OBJECT_0) return 0;
@@ -783,9 +797,9 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {L"find", Find},       {L"wait", Wait},   {L"dump", Dump},     {L"modules", Modules},
-    {L"click", Click},     {L"settext", SetText}, {L"check", Check}, {L"select", Select},
-    {L"key", Key},         {L"close", Close}, {L"ping", Ping},
+    {L"find", Find},   {L"wait", Wait},       {L"dump", Dump},   {L"modules", Modules},
+    {L"click", Click}, {L"settext", SetText}, {L"check", Check}, {L"select", Select},
+    {L"key", Key},     {L"close", Close},     {L"ping", Ping},
 };
 
 Args CommandLineArgs()
@@ -798,10 +812,13 @@ Args CommandLineArgs()
     return args;
 }
 
-}  // namespace
+}   // namespace
 
 int main()
 {
+    // Rects in the screen's own pixels, as a screenshot has them, not scaled
+    // to 96 DPI for a program that knows no better.
+    ::SetProcessDPIAware();
     const Args args = CommandLineArgs();
     for (const Command& command : kCommands) {
         if (args.empty() || args[0] != command.name) continue;
@@ -815,7 +832,8 @@ int main()
             return 2;
         }
     }
-    WriteOut("usage: window_probe find|wait|dump|modules|click|settext|check|select|key|close|ping ...\n",
+    WriteOut("usage: window_probe find|wait|dump|modules|click|settext|check|select|key|close|ping "
+             "...\n",
              STD_ERROR_HANDLE);
     return 2;
 }
