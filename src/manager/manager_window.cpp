@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "base/fault.h"
-#include "base/platform_win.h"
-#include "base/process_state.h"
 #include "base/program_path.h"
 #include "base/system_folder.h"
 #include "config_tool/capture.h"
@@ -23,8 +21,6 @@
 #include "config_tool/capture_reading.h"
 #include "config_tool/check.h"
 #include "config_tool/run.h"
-#include "diag/error_reporter.h"
-#include "diag/log_writer.h"
 #include "manager/control_ids.h"
 #include "manager/dialog_units.h"
 #include "manager/dialogs.h"
@@ -32,6 +28,7 @@
 #include "manager/list_rows.h"
 #include "manager/section_edits.h"
 #include "manager/shown_report.h"
+#include "manager/startup.h"
 #include "manager/window_text.h"
 #include "manager/worker.h"
 #include "rules/config_reading.h"
@@ -849,22 +846,6 @@ void ManagerWindow::ConfigMayHaveChanged()
     StartCheck();
 }
 
-void StartProgram()
-{
-    NarrowDllSearch();
-    RecordProgramPath();
-    InitTextCodePage();
-    // A fault is told as Restore.exe tells one: a box, and the report in
-    // RestoreManager.exe.Error.log beside the program. The window writes no
-    // other log, so logging on serves that file alone.
-    LogSettings.LogEnabled = true;
-    InstallErrorHandler();
-    INITCOMMONCONTROLSEX controls = {};
-    controls.dwSize = sizeof(controls);
-    controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES;
-    ::InitCommonControlsEx(&controls);
-}
-
 UniqueAccelerators MakeAccelerators()
 {
     ACCEL keys[] = {
@@ -879,7 +860,7 @@ UniqueAccelerators MakeAccelerators()
 
 int ManagerMain(int show)
 {
-    StartProgram();
+    StartManager();
     const ComScope com;
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     if (!ManagerWindow::Register(instance)) RaiseWindowFault(1, "RestoreManagerWindow");
