@@ -311,10 +311,13 @@ def test_a_large_config_lists_in_checks_time_and_the_window_answers_while_models
     assert [r[2] for r in rows].count("已恢复") == 30
     print(f"during the restore: pings {max(run_pings):.1f} ms max")
 
-    # Closing during a restore asks; "no" keeps the window, "yes" closes it
-    # once the worker has stopped waiting, and Restore.exe runs on.
-    for link in scene.desktop().glob("Tool *.lnk"):
-        link.unlink()
+
+def test_closing_during_a_restore_asks_then_stops_waiting_and_restore_runs_on(window_bed, probe, scene):
+    # Every section found: Restore.exe writes 300 links, so it is still at
+    # work while the question is answered twice.
+    scene.config(large_config(300, 1))
+    manager = Manager(probe, scene)
+    manager.idle()
     manager.click(RESTORE)
     wait_for(lambda: probe.pids("Restore.exe"))
     probe.run("close", manager.pid, 500, expect_ok=False)
@@ -323,9 +326,10 @@ def test_a_large_config_lists_in_checks_time_and_the_window_answers_while_models
     assert [w["title"] for w in probe.windows(manager.pid)] == [TITLE]
     probe.run("close", manager.pid, 500, expect_ok=False)
     wait_for(lambda: manager.dialog("关闭窗口"))
+    assert probe.pids("Restore.exe"), "Restore.exe was done before the question was answered"
     probe.click(manager.pid, "是")
     assert manager.job.wait(60).returncode == 0
-    wait_for(lambda: len(list(scene.desktop().glob("Tool *.lnk"))) == 30, timeout=120)
+    wait_for(lambda: len(list(scene.desktop().glob("Tool *.lnk"))) == 300, timeout=180)
 
 
 def test_a_link_added_keeps_its_arguments_and_a_refused_write_is_told(window_bed, probe, scene):
