@@ -232,7 +232,23 @@ class Prefix:
         in it then."""
         with self.lock():
             self.stop_server()
-            shutil.copytree(self.path, path, symlinks=True)
+            shutil.copytree(self.path, path, symlinks=True, copy_function=self._copy_file)
+
+    # Wine's own modules, about 1.2 GB of the prefix's 1.3: every copy shares
+    # them with the prefix it comes from, as hard links. The bed and the tests
+    # only ever rename them or put a new file in their place (os.replace),
+    # never write into one, so no copy can change another's.
+    SHARED_FOLDERS = ("system32", "syswow64", "winsxs")
+
+    def _copy_file(self, source, target):
+        parts = Path(source).relative_to(self.path).parts
+        if parts[:2] == ("drive_c", "windows") and len(parts) > 3 and parts[2] in self.SHARED_FOLDERS:
+            try:
+                os.link(source, target)
+                return target
+            except OSError:
+                pass
+        return shutil.copy2(source, target)
 
     def import_registry(self, text):
         """Imports a .reg file's text, 64-bit view (`wine` starts 32-bit
