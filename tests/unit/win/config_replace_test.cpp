@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "base/win_handles.h"
+#include "helper_files.h"
+#include "rules/config_reading.h"
 
 namespace {
 
@@ -17,23 +18,12 @@ std::string TempFolder()
     return temp;
 }
 
-std::string FileBytes(const std::string& path)
-{
-    UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    std::string bytes(1 << 16, '\0');
-    DWORD read = 0;
-    if (!file || !::ReadFile(file.Get(), bytes.data(), bytes.size(), &read, nullptr)) return "<none>";
-    bytes.resize(read);
-    return bytes;
-}
+// The file's bytes, "<none>" when there is no file.
+std::string FileBytes(const std::string& path) { return ReadWholeFile(path).value_or("<none>"); }
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
-    UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD written = 0;
-    ASSERT_TRUE(file && ::WriteFile(file.Get(), bytes.data(), bytes.size(), &written, nullptr));
+    ASSERT_TRUE(WriteTextFile(path, bytes, FileMode::Replace));
 }
 
 class ConfigReplaceTest : public ::testing::Test {
