@@ -1,17 +1,18 @@
 """The same sources give the same shipped programs, byte for byte, wherever
 and whenever they are built: the log names a build by its exe's MD5.
 
-Two copies of the source tree at paths of different lengths are configured
-and built from nothing, one after the other, and every program the build
-ships (build/win32/release.json) is compared."""
+The build the other tests run (built where the checkout is) is held against
+a copy of the source tree at a path of another length, configured and built
+from nothing: every program the build ships (release.json) is compared. So
+the test builds once, not twice; it needs the tests' build to be of the
+working tree as it is, which every other test needs too."""
 import json
 import shutil
 import subprocess
-import time
 
 import pytest
 
-from conftest import REPO
+from conftest import BUILD_DIR, REPO
 
 
 def copy_tree(destination):
@@ -37,7 +38,11 @@ def build_shipped(tree):
                  ["cmake", "--build", "--preset", "win32", "--target", "shipped_programs"]):
         done = subprocess.run(step, cwd=tree, capture_output=True, text=True)
         assert done.returncode == 0, f"{' '.join(step)} in {tree}:\n{done.stdout[-3000:]}{done.stderr[-3000:]}"
-    build = tree / "build" / "win32"
+    return shipped(tree / "build" / "win32")
+
+
+def shipped(build):
+    """The programs a build ships -> {name: bytes}."""
     programs = json.loads((build / "release.json").read_text())["programs"]
     return {name: (build / name).read_bytes() for name in programs}
 
@@ -50,15 +55,13 @@ def differences(a, b, shown=8):
 
 @pytest.mark.lengthy
 def test_two_builds_in_two_folders_give_the_same_programs(tmp_path):
-    first_tree = tmp_path / "one" / "src"
-    second_tree = tmp_path / "second-build" / "somewhere" / "deeper" / "src"
-    for tree in (first_tree, second_tree):
-        tree.mkdir(parents=True)
-        copy_tree(tree)
+    tree = tmp_path / "second-build" / "somewhere" / "deeper" / "src"
+    tree.mkdir(parents=True)
+    copy_tree(tree)
+    assert len(str(tree)) != len(str(REPO))
 
-    first = build_shipped(first_tree)
-    time.sleep(1.1)         # the second links at another second whatever the speed
-    second = build_shipped(second_tree)
+    first = shipped(BUILD_DIR)     # linked minutes before the second, at another path
+    second = build_shipped(tree)
 
     assert "Restore.exe" in first and first.keys() == second.keys()
     for name in first:
