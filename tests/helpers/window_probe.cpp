@@ -55,14 +55,6 @@ struct LocalMemoryTraits {
 };
 using LocalMemory = UniqueResource<LocalMemoryTraits>;
 
-struct SnapshotTraits {
-    using Type = HANDLE;
-    static Type Invalid() { return INVALID_HANDLE_VALUE; }
-    static bool IsValid(Type h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
-    static void Close(Type h) { ::CloseHandle(h); }
-};
-using Snapshot = UniqueResource<SnapshotTraits>;
-
 class ProbeError {
 public:
     explicit ProbeError(std::string message) : message_(std::move(message)) {}
@@ -234,7 +226,7 @@ private:
 
 std::vector<DWORD> ProcessesNamed(const std::wstring& image)
 {
-    Snapshot snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot) throw ProbeError("cannot list the processes");
     std::vector<DWORD> pids;
     PROCESSENTRY32W entry = {};
@@ -248,7 +240,7 @@ std::vector<DWORD> ProcessesNamed(const std::wstring& image)
 
 std::vector<std::wstring> ModulesOf(DWORD pid)
 {
-    Snapshot snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, pid));
+    UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, pid));
     if (!snapshot) throw ProbeError("cannot list the modules of process " + std::to_string(pid));
     std::vector<std::wstring> paths;
     MODULEENTRY32W entry = {};
