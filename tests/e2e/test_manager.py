@@ -278,36 +278,40 @@ def large_config(count, found_every):
             for i in range(count)]
 
 
-def list_beside_check(window_bed, probe, scene):
-    """Starts check and the window together -> the window, check's seconds,
-    and whether the window's check was done half a second after check's."""
-    cli = window_bed.start(scene.checker_win, ["check", "--json"])
-    start = time.monotonic()
-    manager = Manager(probe, scene, wait=False)
-    checked = cli.wait(120)
-    check_seconds = time.monotonic() - start
+def check_seconds(window_bed, probe, scene):
+    """check of config.ini, alone -> its own seconds."""
+    cli, seconds = probe.own_seconds(
+        "RestoreConfig.exe", lambda: window_bed.start(scene.checker_win, ["check", "--json"]))
+    checked = cli.wait(10)
     assert checked.returncode == 1 and len(checked.stdout.splitlines()) == 301   # 270 not found
-    time.sleep(0.5)
+    return seconds
+
+
+def list_seconds(probe, scene):
+    """The window, alone, until its list is there -> (the window, its own seconds)."""
+    manager, seconds = probe.own_seconds(
+        "RestoreManager.exe", lambda: Manager(probe, scene, wait=False), control_id=REFRESH)
     manager.find()
-    return manager, check_seconds, probe.control(manager.main(), id=REFRESH)["enabled"]
+    return manager, seconds
 
 
 def test_a_large_config_lists_in_checks_time_and_the_window_answers_while_models_run(window_bed, probe, scene):
     scene.config(large_config(300, 10))
-    # The window and check, started together and left alone (a probe would
-    # be one more program on the two cores): once check is done and half a
-    # second more, the list is there. Another test's programs on the other
-    # core can hold the window back once; a second try then tells noise
-    # from a window that is really slower.
-    tries = []
-    for _ in range(2):
-        manager, check_seconds, listed = list_beside_check(window_bed, probe, scene)
-        tries.append(f"check {check_seconds:.2f} s, list there 0.5 s later: {listed}")
-        if listed:
+    # Each program alone, each timed by the system from its own start: run
+    # together, the two would share the cores and the wineserver, and which
+    # got more would be the scheduler's choice. Other tests' programs can hold
+    # either back, so the best of up to three rounds counts for each.
+    checks, lists = [], []
+    for _ in range(3):
+        checks.append(check_seconds(window_bed, probe, scene))
+        manager, seconds = list_seconds(probe, scene)
+        lists.append(seconds)
+        if min(lists) <= min(checks) + 0.5:
             break
         manager.close()
-    assert listed, tries
-    print("; ".join(tries))
+    tries = f"check {checks} s, list {lists} s"
+    assert min(lists) <= min(checks) + 0.5, tries
+    print(tries)
     main = manager.main()
     assert len(probe.control(main, id=LIST)["rows"]) == 300
 
@@ -317,7 +321,7 @@ def test_a_large_config_lists_in_checks_time_and_the_window_answers_while_models
     assert not manager.control(id=REFRESH)["enabled"], "the check was over before the pings"
     assert max(pings) < 200, pings
     manager.idle()
-    print(f"check {check_seconds:.2f} s; pings while checking {max(pings):.1f} ms max")
+    print(f"pings while checking {max(pings):.1f} ms max")
 
     manager.click(RESTORE)
     run_pings = probe.ping(manager.pid, 20)

@@ -84,6 +84,30 @@ class WindowProbe:
     def modules(self, pid):
         return self._ok("modules", pid)["modules"]
 
+    def own_seconds(self, image, start, control_id=None, timeout=120):
+        """Times the program that `start()` starts (of that image), on the
+        system's clock from its creation until it ends, or until the control
+        of that id in its window is enabled -> (what start() returned,
+        seconds). The probe is up before the program starts, so its own
+        start-up is not timed."""
+        marker = self.exe.with_name("watching")
+        marker.unlink(missing_ok=True)
+        args = ["time", image, timeout * 1000, self.bed.prefix.win_path(marker)]
+        args += [control_id] if control_id is not None else []
+        timer = self.bed.start(self.win_exe, [str(a) for a in args], cwd_win="C:\\")
+        deadline = time.monotonic() + ANSWER_S
+        while not marker.exists():
+            if timer.popen.poll() is not None or time.monotonic() > deadline:
+                raise ProbeFailed(f"window_probe time did not start: {timer.wait(1).stderr!r}")
+            time.sleep(0.05)
+        started = start()
+        done = timer.wait(timeout + ANSWER_S)
+        if done.returncode != 0:
+            raise ProbeFailed(f"window_probe time {image}: {done.stderr.decode('utf-8', 'replace')}")
+        answer = json.loads(done.stdout.decode("utf-8"))
+        assert not answer["late"], f"{image} was ready before the probe looked"
+        return started, answer["ms"] / 1000
+
     # --- reading ----------------------------------------------------------
 
     def dump(self, pid):

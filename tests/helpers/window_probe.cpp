@@ -13,6 +13,9 @@
 //   window_probe key <pid> <vk name|number>
 //   window_probe close <pid> [ms]            -> waits that long for the exit
 //   window_probe ping <pid> <count>          -> {"ms": [...]}
+//   window_probe time <image> <ms> <marker> [id] -> {"ms": ..., "late": ...}: how
+//       long the next process of that image took from its start to its end,
+//       or, given a control id, until that control of its window was enabled
 // Exit code 0 when done, 1 when the window, control or process is not there,
 // refuses or does not answer in time, 2 on a usage error.
 //
@@ -28,6 +31,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
 #include <functional>
@@ -783,6 +787,83 @@ int Ping(const Args& args)
     return answered ? 0 : 1;
 }
 
+std::uint64_t Ticks(const FILETIME& time)
+{
+    return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
+
+FILETIME Now()
+{
+    FILETIME now = {};
+    ::GetSystemTimeAsFileTime(&now);
+    return now;
+}
+
+// The control of that id in a visible window of the process, once there is one.
+HWND ControlOnceThere(DWORD pid, const std::wstring& id)
+{
+    try {
+        return FindControl(pid, id);
+    } catch (const ProbeError&) {
+        return nullptr;   // no window yet
+    }
+}
+
+// Measured on the system's own clock from the process's creation, so a console
+// program and a window are timed alike. Start the program once the probe has
+// made the marker file (its output only shows when it ends); "late" says the
+// control was already enabled when the probe first looked, so the time is
+// only an upper bound.
+int Time(const Args& args)
+{
+    const std::wstring& image = TextArg(args, 1, "an image name");
+    const DWORD timeout = static_cast<DWORD>(NumberArg(args, 2, "a time in ms"));
+    const std::wstring& marker = TextArg(args, 3, "a marker file");
+    const std::optional<std::wstring> control =
+        args.size() > 4 ? std::optional<std::wstring>(args[4]) : std::nullopt;
+    if (!UniqueHandle(::CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr)))
+        throw ProbeError("cannot make the marker file");
+    const DWORD start = ::GetTickCount();
+    auto inTime = [&] { return ::GetTickCount() - start <= timeout; };
+    std::vector<DWORD> pids;
+    while ((pids = ProcessesNamed(image)).empty()) {
+        if (!inTime()) throw ProbeError("no process " + WideToUtf8(image) + " in time");
+        ::Sleep(5);
+    }
+    UniqueHandle process = OpenTarget(pids.front(), SYNCHRONIZE | PROCESS_QUERY_INFORMATION);
+    FILETIME created = {}, exited = {}, kernel = {}, user = {};
+    FILETIME done = {};
+    bool late = false;
+    if (control) {
+        // Looked for once, then only its state is asked: the program being
+        // timed should not pay for a probe that reads its whole window.
+        HWND found = nullptr;
+        late = true;
+        while (!(found = ControlOnceThere(pids.front(), *control))) {
+            if (!inTime()) throw ProbeError("the control did not appear in time");
+            late = false;
+            ::Sleep(10);
+        }
+        while (!::IsWindowEnabled(found)) {
+            if (!inTime()) throw ProbeError("the control was not enabled in time");
+            late = false;
+            ::Sleep(10);
+        }
+        done = Now();
+    } else if (::WaitForSingleObject(process.Get(), timeout) != WAIT_OBJECT_0) {
+        throw ProbeError("the process did not end in time");
+    }
+    if (!::GetProcessTimes(process.Get(), &created, &exited, &kernel, &user))
+        throw ProbeError("cannot read the process's times");
+    if (!control) done = exited;
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.1f", static_cast<double>(Ticks(done) - Ticks(created)) / 1e4);
+    WriteOut(std::string("{\"ms\": ") + ms + ", \"late\": " + Json(late) + "}\n", STD_OUTPUT_HANDLE);
+    return 0;
+}
+
+
 struct Command {
     const wchar_t* name;
     int (*run)(const Args&);
@@ -791,7 +872,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {L"find", Find},   {L"wait", Wait},       {L"dump", Dump},   {L"modules", Modules},
     {L"click", Click}, {L"settext", SetText}, {L"check", Check}, {L"select", Select},
-    {L"key", Key},     {L"close", Close},     {L"ping", Ping},
+    {L"key", Key},     {L"close", Close},     {L"ping", Ping},   {L"time", Time},
 };
 
 Args CommandLineArgs()
@@ -824,7 +905,7 @@ int main()
             return 2;
         }
     }
-    WriteOut("usage: window_probe find|wait|dump|modules|click|settext|check|select|key|close|ping "
+    WriteOut("usage: window_probe find|wait|dump|modules|click|settext|check|select|key|close|ping|time "
              "...\n",
              STD_ERROR_HANDLE);
     return 2;
