@@ -113,7 +113,7 @@ std::optional<std::vector<ConfigSection>> ReadConfigSections(const std::string& 
 }
 
 ShellCaptureMachine::ShellCaptureMachine(const std::string& configPath)
-    : lookFrom_(SplitProgramPath(configPath).runDirectory)
+    : lookFrom_(SplitProgramPath(configPath).runDirectory), drives_(FixedDrives())
 {
 }
 
@@ -129,7 +129,7 @@ std::vector<std::string> ShellCaptureMachine::LinkPathsOf(const ShortcutEntry& e
 std::optional<MadeShortcut> ShellCaptureMachine::FindMade(const ShortcutEntry& entry) const
 {
     const auto look = [this](const std::string& candidatePath, const std::string& iconPath) {
-        return FindCandidateFrom(lookFrom_, candidatePath, iconPath);
+        return FindCandidateFrom(lookFrom_, drives_, candidatePath, iconPath);
     };
     const SectionPlan plan = PlanSection(entry, look, PlanUse::Write);
     if (plan.Found() == nullptr) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_array.h"
 #include "config_tool/capture_plan.h"
 #include "rules/config_encoding.h"
 
@@ -31,7 +32,7 @@ std::optional<std::vector<ConfigSection>> ReadConfigSections(const std::string& 
 // The machine as the shell reports its folders and the fixed drives hold
 // their files. Candidates are probed as Restore.exe probes them, standing in
 // config.ini's folder: a relative path is looked up from there, whatever the
-// current folder.
+// current folder, on the fixed drives there were when it was made.
 class ShellCaptureMachine final : public CaptureMachine {
 public:
     explicit ShellCaptureMachine(const std::string& configPath);
@@ -41,4 +42,5 @@ public:
 
 private:
     std::string lookFrom_;
+    TextArray drives_;
 };

@@ -350,8 +350,9 @@ ConfigCheck CheckConfig(const std::string& configPath, const std::optional<std::
     // Relative paths as Restore.exe beside config.ini takes them, from its
     // folder, whatever this process's current folder is.
     const std::string lookFrom = SplitProgramPath(configPath).runDirectory;
-    const auto probe = [&lookFrom](const std::string& candidatePath, const std::string& iconPath) {
-        return FindCandidateFrom(lookFrom, candidatePath, iconPath);
+    const TextArray drives = FixedDrives();
+    const auto probe = [&lookFrom, &drives](const std::string& candidatePath, const std::string& iconPath) {
+        return FindCandidateFrom(lookFrom, drives, candidatePath, iconPath);
     };
     const std::string systemDrive = SystemDrive();
     for (int i = 1; i <= names.Count(); ++i) {

@@ -7,9 +7,6 @@
 #include "base/text_array.h"
 #include "rules/drive_paths.h"
 
-namespace {
-
-// Asked afresh on every call: drives come and go while people use the tool.
 TextArray FixedDrives()
 {
     TextArray drives;
@@ -19,6 +16,8 @@ TextArray FixedDrives()
     }
     return drives;
 }
+
+namespace {
 
 // The existence test as seen from a folder; from the current one when empty.
 bool ExistsFrom(const std::string& lookFrom, const std::string& path)
@@ -35,12 +34,11 @@ std::string ChooseIcon(const std::string& lookFrom, const std::string& iconPath,
 
 class SilentSteps : public ProbeSteps {};
 
-CandidateFinding Find(const std::string& lookFrom, const std::string& candidatePath,
+CandidateFinding Find(const std::string& lookFrom, const TextArray& drives, const std::string& candidatePath,
                       const std::string& iconPath, ProbeSteps& steps)
 {
     CandidateFinding finding;
     if (NamesNothingOnDrive(candidatePath)) return finding;
-    const TextArray drives = FixedDrives();
     for (int i = 1; i <= drives.Count(); ++i) {
         std::string probePath = PathOnDrive(drives.At(i, kRoutineProbeCandidate), candidatePath);
         finding.tried.push_back(probePath);
@@ -62,18 +60,19 @@ CandidateFinding Find(const std::string& lookFrom, const std::string& candidateP
 CandidateFinding FindCandidate(const std::string& candidatePath, const std::string& iconPath,
                                ProbeSteps& steps)
 {
-    return Find({}, candidatePath, iconPath, steps);
+    // Asked afresh on every call: drives come and go while people use the tool.
+    return Find({}, FixedDrives(), candidatePath, iconPath, steps);
 }
 
 CandidateFinding FindCandidate(const std::string& candidatePath, const std::string& iconPath)
 {
     SilentSteps silent;
-    return Find({}, candidatePath, iconPath, silent);
+    return Find({}, FixedDrives(), candidatePath, iconPath, silent);
 }
 
-CandidateFinding FindCandidateFrom(const std::string& lookFrom, const std::string& candidatePath,
-                                   const std::string& iconPath)
+CandidateFinding FindCandidateFrom(const std::string& lookFrom, const TextArray& drives,
+                                   const std::string& candidatePath, const std::string& iconPath)
 {
     SilentSteps silent;
-    return Find(lookFrom, candidatePath, iconPath, silent);
+    return Find(lookFrom, drives, candidatePath, iconPath, silent);
 }

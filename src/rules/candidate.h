@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_array.h"
 #include "rules/config_keys.h"
 
 // What probing one candidate finds.
@@ -29,6 +30,9 @@ protected:
     ~ProbeSteps() = default;
 };
 
+// The drives the system reports as fixed, "C:" and the like, in letter order.
+TextArray FixedDrives();
+
 // Tries candidatePath on every fixed drive in letter order, the drive's letter
 // and colon in place of the path's first two bytes, up to the first drive
 // where the target exists; there the icon is chosen: iconPath when it exists,
@@ -43,8 +47,12 @@ CandidateFinding FindCandidate(const std::string& candidatePath, const std::stri
 // (its run directory, which it enters), would have Windows take it
 // (PathSeenFrom). The finding holds the paths as written, as Restore.exe
 // hands them on.
-CandidateFinding FindCandidateFrom(const std::string& lookFrom, const std::string& candidatePath,
-                                   const std::string& iconPath);
+// `drives` is FixedDrives() taken once for the whole report. Restore.exe
+// asks for every candidate, but a report describes one moment, and asking
+// the system about 26 letters costs more than all the existence tests of a
+// candidate together (half a millisecond a letter under Wine).
+CandidateFinding FindCandidateFrom(const std::string& lookFrom, const TextArray& drives,
+                                   const std::string& candidatePath, const std::string& iconPath);
 
 // One candidate of an entry: a target path and the icon that goes with it.
 struct EntryCandidate {
