@@ -55,19 +55,27 @@ CandidateFinding Find(const std::string& lookFrom, const TextArray& drives, cons
     return finding;
 }
 
+// The drives are asked afresh on every call, as drives come and go while
+// people use the tool; but not for a candidate that names nothing on a drive,
+// which is no hit whatever the drives.
+CandidateFinding FindOnDrivesNow(const std::string& candidatePath, const std::string& iconPath, ProbeSteps& steps)
+{
+    if (NamesNothingOnDrive(candidatePath)) return {};
+    return Find({}, FixedDrives(), candidatePath, iconPath, steps);
+}
+
 }  // namespace
 
 CandidateFinding FindCandidate(const std::string& candidatePath, const std::string& iconPath,
                                ProbeSteps& steps)
 {
-    // Asked afresh on every call: drives come and go while people use the tool.
-    return Find({}, FixedDrives(), candidatePath, iconPath, steps);
+    return FindOnDrivesNow(candidatePath, iconPath, steps);
 }
 
 CandidateFinding FindCandidate(const std::string& candidatePath, const std::string& iconPath)
 {
     SilentSteps silent;
-    return Find({}, FixedDrives(), candidatePath, iconPath, silent);
+    return FindOnDrivesNow(candidatePath, iconPath, silent);
 }
 
 CandidateFinding FindCandidateFrom(const std::string& lookFrom, const TextArray& drives,
