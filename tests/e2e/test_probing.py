@@ -1,5 +1,6 @@
 """How Restore.exe finds a section's target: fixed drives in letter order,
 candidates in order, what counts as found, and which icon the link gets."""
+import re
 import shutil
 import uuid
 
@@ -152,3 +153,26 @@ def test_a_non_fixed_drive_is_never_searched(bed, scene, on_fixed_drive):
     assert run.returncode == 0
     assert found(run) == ([(r"F:\version", r"E:\version")] if on_fixed_drive else [])
     assert scene.links() == (["Version.lnk"] if on_fixed_drive else [])
+
+
+# Wine's relay trace, narrowed to the drive-type question.
+RELAY_ONLY = (r"Software\Wine\Debug", "RelayInclude")
+DRIVE_TYPE_CALL = re.compile(rb"Call [\w.]*GetDriveTypeA\(")
+
+
+def test_the_drives_are_asked_for_every_candidate_that_can_name_a_path_and_no_other(bed, scene):
+    # 26 letters for each of the two candidates probed (the first is found
+    # nowhere, the second on E:); none for an empty or a drive-only
+    # candidate, which is no hit whatever the drives, nor for the third,
+    # which comes after the hit.
+    scene.add_files(r"E:\Apps\tool.exe")
+    scene.config([
+        ("empty", entry("Empty", "", "E:")),
+        ("one", entry("Tool", r"E:\Nowhere\tool.exe", r"E:\Apps\tool.exe", r"E:\Later\tool.exe")),
+    ])
+
+    with bed.prefix.user_settings({RELAY_ONLY: "GetDriveTypeA"}):
+        run = scene.run(debug=("+relay",))
+
+    assert scene.links() == ["Tool.lnk"]
+    assert len(DRIVE_TYPE_CALL.findall(run.stderr)) == 2 * 26
