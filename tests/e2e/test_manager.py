@@ -388,6 +388,29 @@ def test_a_link_added_keeps_its_arguments_and_a_refused_write_is_told(window_bed
     assert manager.close().returncode == 0
 
 
+def test_a_program_and_a_shortcut_dropped_on_the_window_are_offered_for_adding(window_bed, probe, scene):
+    later = r"E:\Later\later.exe"
+    scene.add_files(later)
+    scene.config([("tool", entry("Tool", TOOL))])
+    (window_bed.unix_path("D:\\") / "Links").mkdir()
+    make_links_at(scene, [(r"D:\Links\Later Tool.lnk", later, "-y", r"E:\Later", "", 0)])
+    manager = Manager(probe, scene)
+    manager.idle()
+    # config.ini itself is neither a program nor a shortcut: left out.
+    probe.drop(manager.pid, OTHER, r"D:\Links\Later Tool.lnk", scene.folder_win + r"\config.ini")
+    wait_for(lambda: manager.dialog("添加"))
+    preview = manager.dialog_control("添加", PREVIEW_TEXT)["text"]
+    assert "会添加 [other]：other.lnk → E:\\Other\\other.exe" in preview
+    assert "会添加 [Later Tool]：Later Tool.lnk → E:\\Later\\later.exe" in preview
+    assert "合计：会添加 2 节" in preview
+    probe.click(manager.pid, "写入")
+    rows = wait_for(lambda: rows_with(manager, "Later Tool") and manager.rows())
+    assert [r[:4] for r in rows] == [["Tool", "桌面", "会建立", TOOL], ["other", "桌面", "会建立", OTHER],
+                                     ["Later Tool", "桌面", "会建立", later]]
+    assert "参数=-y\r\n" in (scene.folder / "config.ini").read_bytes().decode("gbk")
+    assert manager.close().returncode == 0
+
+
 def test_a_file_changed_while_the_preview_is_open_is_not_overwritten(window_bed, probe, scene):
     scene.config([("tool", entry("Tool", TOOL))])
     make_links_at(scene, [(scene.desktop_win() + r"\Other.lnk", OTHER, "", r"E:\Other", "", 0)])

@@ -159,6 +159,10 @@ class WindowProbe:
     def check(self, pid, id, checked):
         self._ok("check", pid, id, 1 if checked else 0)
 
+    def drop(self, pid, *files):
+        """Drops files (Windows paths) on the main window, as from Explorer."""
+        self._ok("drop", pid, *files)
+
     def select(self, pid, list_id, row):
         self._ok("select", pid, list_id, row)
 

@@ -13,6 +13,7 @@
 //   window_probe key <pid> <vk name|number>
 //   window_probe close <pid> [ms]            -> waits that long for the exit
 //   window_probe ping <pid> <count>          -> {"ms": [...]}
+//   window_probe drop <pid> <file>...        -> drops the files on the main window
 //   window_probe time <image> <ms> <marker> [id] -> {"ms": ..., "late": ...}: how
 //       long the next process of that image took from its start to its end,
 //       or, given a control id, until that control of its window was enabled
@@ -27,6 +28,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -749,6 +751,31 @@ int Key(const Args& args)
     return 0;
 }
 
+// What Explorer hands a window that accepts files: a DROPFILES block and the
+// paths after it, each ended by a NUL, the list by one more. The block lives
+// in the other process, as a fixed global memory block would, and the
+// message is sent, not posted, so that the window has read the paths before
+// the probe takes the block back. (The window's DragFinish cannot free a
+// block that its heap never gave out; it leaves it alone.)
+int Drop(const Args& args)
+{
+    const DWORD pid = PidArg(args, 1);
+    if (args.size() < 3) throw ProbeError("a file is needed");
+    std::wstring paths;
+    for (std::size_t i = 2; i < args.size(); ++i) paths += args[i] + L'\0';
+    paths += L'\0';
+    DROPFILES header = {};
+    header.pFiles = sizeof header;
+    header.fWide = TRUE;
+    HWND main = MainWindowOf(pid);
+    UniqueHandle process = OpenTarget(pid, kRemoteAccess);
+    RemoteMemory block(process.Get(), sizeof header + paths.size() * sizeof(wchar_t));
+    block.Write(0, &header, sizeof header);
+    block.Write(sizeof header, paths.data(), paths.size() * sizeof(wchar_t));
+    Send(main, WM_DROPFILES, reinterpret_cast<WPARAM>(block.At()), 0);
+    return 0;
+}
+
 // Posted, as a click on the title bar's close button is: a window that asks
 // first would hold a sent one.
 int Close(const Args& args)
@@ -873,6 +900,7 @@ constexpr Command kCommands[] = {
     {L"find", Find},   {L"wait", Wait},       {L"dump", Dump},   {L"modules", Modules},
     {L"click", Click}, {L"settext", SetText}, {L"check", Check}, {L"select", Select},
     {L"key", Key},     {L"close", Close},     {L"ping", Ping},   {L"time", Time},
+    {L"drop", Drop},
 };
 
 Args CommandLineArgs()
@@ -905,7 +933,7 @@ int main()
             return 2;
         }
     }
-    WriteOut("usage: window_probe find|wait|dump|modules|click|settext|check|select|key|close|ping|time "
+    WriteOut("usage: window_probe find|wait|dump|modules|click|settext|check|select|key|close|ping|time|drop "
              "...\n",
              STD_ERROR_HANDLE);
     return 2;
