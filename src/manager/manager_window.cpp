@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +25,7 @@
 #include "manager/dialogs.h"
 #include "manager/folder_watch.h"
 #include "manager/list_rows.h"
+#include "manager/report_list.h"
 #include "manager/section_edits.h"
 #include "manager/shown_report.h"
 #include "manager/startup.h"
@@ -107,7 +107,6 @@ private:
 
     void CreateControls();
     HWND AddControl(const wchar_t* windowClass, int id, std::string_view text, DWORD style, DWORD exStyle = 0);
-    void AddColumns();
     void Layout();
     void MinimumSize(MINMAXINFO& info) const;
 
@@ -130,7 +129,6 @@ private:
     void ShowRunStage(RunStage stage, unsigned long seconds);
 
     void Show(std::unique_ptr<Shown> shown);
-    void FillList();
     void ShowDetails();
     void EnableActions();
     void Tell(std::string_view text);
@@ -180,15 +178,6 @@ constexpr ActionButton kButtons[] = {
     {kIdRestore, "恢复(&R)"},       {kIdBackup, "备份(&B)..."}, {kIdRefresh, "刷新(&F)"},
     {kIdEditConfig, "编辑 config.ini(&E)"}, {kIdAdd, "添加(&A)..."}, {kIdPlaces, "位置(&P)..."},
     {kIdDelete, "删除(&D)"},
-};
-
-struct ListColumn {
-    const char* title;
-    int width;   // dialog units
-};
-
-constexpr ListColumn kColumns[] = {
-    {"名称", 70}, {"位置", 60}, {"状态", 110}, {"程序", 120}, {"快捷方式", 140},
 };
 
 bool ManagerWindow::Register(HINSTANCE instance)
@@ -322,7 +311,7 @@ void ManagerWindow::CreateControls()
     images_.Reset(::ImageList_Create(::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
                                      ILC_COLOR32 | ILC_MASK, 16, 16));
     ::SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images_.Get()));
-    AddColumns();
+    AddReportColumns(list_, *units_);
     const DWORD readOnlyText = WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
     notesLabel_ = AddControl(WC_STATICW, kIdNotesLabel, "警告和提示(&W)：", SS_LEFT);
     notes_ = AddControl(WC_EDITW, kIdNotes, "", readOnlyText, WS_EX_CLIENTEDGE);
@@ -341,19 +330,6 @@ void ManagerWindow::CreateControls()
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (!watch_.Start(window_, kFolderChanged, Wide(folder_ + "\\"))) {
         Tell("看不到 config.ini 所在文件夹的变化：改了 config.ini 以后请按 F5 刷新。");
-    }
-}
-
-void ManagerWindow::AddColumns()
-{
-    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
-        std::wstring title = Wide(kColumns[i].title);
-        LVCOLUMNW column = {};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        column.pszText = title.data();
-        column.cx = units_->X(kColumns[i].width);
-        column.iSubItem = i;
-        ::SendMessageW(list_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
 }
 
@@ -628,7 +604,7 @@ void ManagerWindow::Show(std::unique_ptr<Shown> shown)
 {
     shown_ = std::move(shown);
     shownStamp_ = StampOf(configPath_);
-    FillList();
+    FillReportList(list_, images_.Get(), *shown_);
     const ReportView& view = shown_->view;
     std::vector<std::string> notes = view.notes;
     if (notes.empty() && view.problem.empty()) notes.push_back("没有警告。");
@@ -641,57 +617,6 @@ void ManagerWindow::Show(std::unique_ptr<Shown> shown)
     }
     ShowDetails();
     EnableActions();
-}
-
-int SelectedRow(HWND list)
-{
-    return static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-}
-
-void SelectRow(HWND list, int row)
-{
-    LVITEMW state = {};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    ::SendMessageW(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
-    ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
-}
-
-// The rows anew; the row selected before stays selected (the first one
-// when none was), so that the details show at once.
-void ManagerWindow::FillList()
-{
-    const int selected = std::max(SelectedRow(list_), 0);
-    ::SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    ::SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
-    ::ImageList_RemoveAll(images_.Get());
-    std::map<std::string, int> imageOf;
-    for (std::size_t i = 0; i < shown_->icons.size(); ++i) {
-        imageOf[shown_->programs[i]] = ::ImageList_AddIcon(images_.Get(), shown_->icons[i].Get());
-    }
-    const std::vector<ListRow>& rows = shown_->view.rows;
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        const ListRow& row = rows[i];
-        const auto image = imageOf.find(row.program);
-        std::wstring name = Wide(row.name);
-        LVITEMW item = {};
-        item.mask = LVIF_TEXT | LVIF_IMAGE;
-        item.iItem = i;
-        item.pszText = name.data();
-        item.iImage = image != imageOf.end() ? image->second : I_IMAGENONE;
-        ::SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        const std::string* cells[] = {&row.place, &row.status, &row.program, &row.link};
-        for (int column = 1; column <= 4; ++column) {
-            std::wstring text = Wide(*cells[column - 1]);
-            LVITEMW cell = {};
-            cell.iSubItem = column;
-            cell.pszText = text.data();
-            ::SendMessageW(list_, LVM_SETITEMTEXTW, i, reinterpret_cast<LPARAM>(&cell));
-        }
-    }
-    if (!rows.empty()) SelectRow(list_, std::min(selected, static_cast<int>(rows.size()) - 1));
-    ::SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(list_, nullptr, TRUE);
 }
 
 void ManagerWindow::ShowDetails()
