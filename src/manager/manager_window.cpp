@@ -19,6 +19,7 @@
 #include "config_tool/capture_print.h"
 #include "config_tool/capture_reading.h"
 #include "config_tool/check.h"
+#include "config_tool/progress.h"
 #include "config_tool/run.h"
 #include "manager/control_ids.h"
 #include "manager/dialog_units.h"
@@ -52,12 +53,17 @@ enum : UINT {
 constexpr UINT_PTR kDebounceTimer = 1;
 constexpr UINT kDebounceMs = 400;
 
-// Tells the window how far a model is, a hundred steps at most.
+constexpr unsigned long kProgressEveryMs = 250;
+
+// Tells the window how far a model is, at the console's pace: each step of
+// the bar costs the window a repaint, which it would otherwise take from the
+// model's own time.
 WorkProgress ProgressTo(HWND window)
 {
-    return [window](int done, int total) {
-        const int step = total > 100 ? total / 100 : 1;
-        if (done % step == 0 || done == total) ::PostMessageW(window, kWorkProgress, done, total);
+    auto pace = std::make_shared<ProgressPace>(kProgressEveryMs);
+    const DWORD start = ::GetTickCount();
+    return [window, pace, start](int done, int total) {
+        if (pace->Due(::GetTickCount() - start, done, total)) ::PostMessageW(window, kWorkProgress, done, total);
     };
 }
 
@@ -111,7 +117,7 @@ private:
     void MinimumSize(MINMAXINFO& info) const;
 
     void Command(int id);
-    void Notify(const NMHDR& header);
+    void Notify(NMHDR& header);
     bool Close();
 
     // Work handed to the worker, and what it posts back.
@@ -155,6 +161,7 @@ private:
     HWND focus_ = nullptr;   // the control that had the keyboard when the window was left
     int modal_ = 0;          // dialogs and boxes open over the window
     UniqueImageList images_;
+    std::optional<ReportList> rows_;
 
     std::string folder_;
     std::string configPath_;
@@ -245,7 +252,7 @@ LRESULT ManagerWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         MinimumSize(*reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;
     case WM_COMMAND: Command(LOWORD(wParam)); return 0;
-    case WM_NOTIFY: Notify(*reinterpret_cast<const NMHDR*>(lParam)); return 0;
+    case WM_NOTIFY: Notify(*reinterpret_cast<NMHDR*>(lParam)); return 0;
     case WM_DROPFILES: DropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
     case WM_CLOSE:
         if (Close()) ::DestroyWindow(window_);
@@ -303,15 +310,13 @@ void ManagerWindow::CreateControls()
     }
     message_ = AddControl(WC_STATICW, kIdMessage, "", SS_LEFT | SS_NOPREFIX);
     // The list shares the image list the window owns, and does not destroy it.
-    list_ = AddControl(WC_LISTVIEWW, kIdList, "",
-                       WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
-                       WS_EX_CLIENTEDGE);
+    list_ = AddControl(WC_LISTVIEWW, kIdList, "", WS_TABSTOP | kReportListStyle, WS_EX_CLIENTEDGE);
     ::SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
                    LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     images_.Reset(::ImageList_Create(::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
                                      ILC_COLOR32 | ILC_MASK, 16, 16));
     ::SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images_.Get()));
-    AddReportColumns(list_, *units_);
+    rows_.emplace(list_, images_.Get(), *units_);
     const DWORD readOnlyText = WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
     notesLabel_ = AddControl(WC_STATICW, kIdNotesLabel, "警告和提示(&W)：", SS_LEFT);
     notes_ = AddControl(WC_EDITW, kIdNotes, "", readOnlyText, WS_EX_CLIENTEDGE);
@@ -401,10 +406,12 @@ void ManagerWindow::Command(int id)
     }
 }
 
-void ManagerWindow::Notify(const NMHDR& header)
+void ManagerWindow::Notify(NMHDR& header)
 {
     if (header.idFrom != kIdList) return;
-    if (header.code == LVN_ITEMCHANGED) {
+    if (header.code == LVN_GETDISPINFOW) {
+        rows_->Answer(reinterpret_cast<NMLVDISPINFOW&>(header).item);
+    } else if (header.code == LVN_ITEMCHANGED) {
         const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
         if ((change.uChanged & LVIF_STATE) != 0 && ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) != 0) {
             ShowDetails();
@@ -604,7 +611,7 @@ void ManagerWindow::Show(std::unique_ptr<Shown> shown)
 {
     shown_ = std::move(shown);
     shownStamp_ = StampOf(configPath_);
-    FillReportList(list_, images_.Get(), *shown_);
+    rows_->Show(*shown_);
     const ReportView& view = shown_->view;
     std::vector<std::string> notes = view.notes;
     if (notes.empty() && view.problem.empty()) notes.push_back("没有警告。");
@@ -621,7 +628,7 @@ void ManagerWindow::Show(std::unique_ptr<Shown> shown)
 
 void ManagerWindow::ShowDetails()
 {
-    const int row = SelectedRow(list_);
+    const int row = rows_->SelectedRow();
     if (!shown_ || row < 0 || row >= static_cast<int>(shown_->view.rows.size())) {
         ::SetWindowTextW(details_, L"");
         return;
@@ -709,7 +716,7 @@ void ManagerWindow::DropFiles(HDROP drop)
 
 const ConfigSection* ManagerWindow::SelectedSection() const
 {
-    const int row = SelectedRow(list_);
+    const int row = rows_->SelectedRow();
     if (!shown_ || row < 0 || row >= static_cast<int>(shown_->view.rows.size())) return nullptr;
     const std::size_t section = shown_->view.rows[row].section;
     return section < shown_->sections.size() ? &shown_->sections[section] : nullptr;

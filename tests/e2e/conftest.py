@@ -28,6 +28,8 @@ WORKER = os.environ.get("PYTEST_XDIST_WORKER")
 def pytest_configure(config):
     config.addinivalue_line("markers", "lengthy: among the longest tests, so it is started first")
     config.addinivalue_line("markers", "render: draws through X11 under Xvfb and reads screenshots")
+    config.addinivalue_line("markers", "alone: measures speed, so scripts/test runs it after the parallel "
+                                       "workers, with the cores to itself")
 
 
 def pytest_collection_modifyitems(items):

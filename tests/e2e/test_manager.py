@@ -295,12 +295,16 @@ def list_seconds(probe, scene):
     return manager, seconds
 
 
+@pytest.mark.alone
 def test_a_large_config_lists_in_checks_time_and_the_window_answers_while_models_run(window_bed, probe, scene):
     scene.config(large_config(300, 10))
     # Each program alone, each timed by the system from its own start: run
     # together, the two would share the cores and the wineserver, and which
-    # got more would be the scheduler's choice. Other tests' programs can hold
-    # either back, so the best of up to three rounds counts for each.
+    # got more would be the scheduler's choice. The window does more work in
+    # the wineserver than check (it draws), so on cores shared with other
+    # tests' programs it falls behind by more than the half second it is
+    # allowed: the test runs alone (the `alone` mark), and the best of up to
+    # three rounds counts for each program against a stray hold-up.
     checks, lists = [], []
     for _ in range(3):
         checks.append(check_seconds(window_bed, probe, scene))
