@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_time.h"
 #include "base/program_path.h"
 #include "base/text_convert.h"
 #include "base/win_handles.h"
@@ -38,17 +39,6 @@ ULONGLONG TimeSlackFor(const std::wstring& path)
     return std::wstring(fileSystem).rfind(L"FAT", 0) == 0 ? kFatSlack : 0;
 }
 
-ULONGLONG Ticks(const FILETIME& time)
-{
-    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
-ULONGLONG Now()
-{
-    FILETIME now;
-    ::GetSystemTimeAsFileTime(&now);
-    return Ticks(now);
-}
 
 void Tell(const RunProgressCallback& progress, RunStage stage, unsigned long secondsWaited)
 {
@@ -145,7 +135,7 @@ PlaceResult ReadBackPlace(const PlacePlan& place, const RestoreRun& run, bool re
     result.exists = ::GetFileAttributesExW(link.c_str(), GetFileExInfoStandard, &data) &&
                     !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     if (result.exists) {
-        const ULONGLONG written = Ticks(data.ftLastWriteTime);
+        const ULONGLONG written = FileTimeTicks(data.ftLastWriteTime);
         const ULONGLONG slack = TimeSlackFor(link);
         result.writtenThisRun = written + slack >= run.timeBefore && written <= run.timeAfter + slack;
         result.readBack = ReadLink(link);
@@ -185,7 +175,7 @@ RestoreRun StartAndWait(const std::string& restorePath, unsigned long waitSecond
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    run.timeBefore = Now();
+    run.timeBefore = NowTicks();
     if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                           folder.c_str(), &startup, &process)) {
         run.startError = ::GetLastError();
@@ -204,7 +194,7 @@ RestoreRun StartAndWait(const std::string& restorePath, unsigned long waitSecond
               : waited == Waited::Stopped ? RunEnd::Stopped
                                           : RunEnd::TimedOut;
     Tell(progress, run.end == RunEnd::Ended ? RunStage::Ended : RunStage::NoLongerWaiting, 0);
-    run.timeAfter = Now();
+    run.timeAfter = NowTicks();
     DWORD exitCode = 0;
     if (run.end == RunEnd::Ended && !::GetExitCodeProcess(restore.Get(), &exitCode)) exitCode = 1;
     run.exitCode = static_cast<std::int32_t>(exitCode);

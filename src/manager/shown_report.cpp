@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "base/file_time.h"
 #include "manager/window_text.h"
 
 namespace {
@@ -68,6 +69,6 @@ FileStamp StampOf(const std::string& path)
     if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return stamp;
     stamp.exists = true;
     stamp.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
-    stamp.written = (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+    stamp.written = FileTimeTicks(data.ftLastWriteTime);
     return stamp;
 }

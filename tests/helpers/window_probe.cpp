@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_time.h"
 #include "base/text_convert.h"
 #include "base/win_handles.h"
 #include "config_tool/json.h"
@@ -814,18 +815,6 @@ int Ping(const Args& args)
     return answered ? 0 : 1;
 }
 
-std::uint64_t Ticks(const FILETIME& time)
-{
-    return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
-}
-
-FILETIME Now()
-{
-    FILETIME now = {};
-    ::GetSystemTimeAsFileTime(&now);
-    return now;
-}
-
 // The control of that id in a visible window of the process, once there is one.
 HWND ControlOnceThere(DWORD pid, const std::wstring& id)
 {
@@ -860,7 +849,7 @@ int Time(const Args& args)
     }
     UniqueHandle process = OpenTarget(pids.front(), SYNCHRONIZE | PROCESS_QUERY_INFORMATION);
     FILETIME created = {}, exited = {}, kernel = {}, user = {};
-    FILETIME done = {};
+    std::uint64_t done = 0;
     bool late = false;
     if (control) {
         // Looked for once, then only its state is asked: the program being
@@ -877,15 +866,15 @@ int Time(const Args& args)
             late = false;
             ::Sleep(10);
         }
-        done = Now();
+        done = NowTicks();
     } else if (::WaitForSingleObject(process.Get(), timeout) != WAIT_OBJECT_0) {
         throw ProbeError("the process did not end in time");
     }
     if (!::GetProcessTimes(process.Get(), &created, &exited, &kernel, &user))
         throw ProbeError("cannot read the process's times");
-    if (!control) done = exited;
+    if (!control) done = FileTimeTicks(exited);
     char ms[32];
-    std::snprintf(ms, sizeof ms, "%.1f", static_cast<double>(Ticks(done) - Ticks(created)) / 1e4);
+    std::snprintf(ms, sizeof ms, "%.1f", static_cast<double>(done - FileTimeTicks(created)) / 1e4);
     WriteOut(std::string("{\"ms\": ") + ms + ", \"late\": " + Json(late) + "}\n", STD_OUTPUT_HANDLE);
     return 0;
 }
