@@ -628,13 +628,8 @@ void ManagerWindow::Show(std::unique_ptr<Shown> shown)
 
 void ManagerWindow::ShowDetails()
 {
-    const int row = rows_->SelectedRow();
-    if (!shown_ || row < 0 || row >= static_cast<int>(shown_->view.rows.size())) {
-        ::SetWindowTextW(details_, L"");
-        return;
-    }
-    const std::size_t section = shown_->view.rows[row].section;
-    ::SetWindowTextW(details_, EditText(shown_->view.details[section]).c_str());
+    const ListRow* row = rows_->Selected();
+    ::SetWindowTextW(details_, row == nullptr ? L"" : EditText(shown_->view.details[row->section]).c_str());
 }
 
 void ManagerWindow::EnableActions()
@@ -716,10 +711,9 @@ void ManagerWindow::DropFiles(HDROP drop)
 
 const ConfigSection* ManagerWindow::SelectedSection() const
 {
-    const int row = rows_->SelectedRow();
-    if (!shown_ || row < 0 || row >= static_cast<int>(shown_->view.rows.size())) return nullptr;
-    const std::size_t section = shown_->view.rows[row].section;
-    return section < shown_->sections.size() ? &shown_->sections[section] : nullptr;
+    const ListRow* row = rows_->Selected();
+    if (row == nullptr) return nullptr;
+    return row->section < shown_->sections.size() ? &shown_->sections[row->section] : nullptr;
 }
 
 void ManagerWindow::ChangePlaces()

@@ -96,6 +96,13 @@ void ReportList::Answer(LVITEMW& item) const
     if ((item.mask & LVIF_IMAGE) != 0) item.iImage = item.iSubItem == 0 ? imageOfRow_[static_cast<std::size_t>(item.iItem)] : I_IMAGENONE;
 }
 
+const ListRow* ReportList::Selected() const
+{
+    const int row = SelectedRow();
+    if (shown_ == nullptr || row < 0 || row >= static_cast<int>(shown_->view.rows.size())) return nullptr;
+    return &shown_->view.rows[static_cast<std::size_t>(row)];
+}
+
 int ReportList::SelectedRow() const
 {
     return static_cast<int>(::SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));

@@ -32,10 +32,12 @@ public:
     // its icon.
     void Answer(LVITEMW& item) const;
 
-    // The selected row, or -1.
-    int SelectedRow() const;
+    // The selected row of the report shown, or nullptr when none is.
+    const ListRow* Selected() const;
 
 private:
+    int SelectedRow() const;
+
     HWND list_;
     HIMAGELIST images_;
     const Shown* shown_ = nullptr;
