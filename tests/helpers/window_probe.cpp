@@ -740,16 +740,24 @@ int Key(const Args& args)
 {
     const DWORD pid = PidArg(args, 1);
     const KeyName key = KeyByName(TextArg(args, 2, "a key"));
-    HWND main = MainWindowOf(pid);
-    HWND focus = FocusOf(main);
-    HWND target = focus && ProcessOf(focus) == pid ? focus : main;
     const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(key.vk, MAPVK_VK_TO_VSC)) << 16;
     const LPARAM down = 1 | scan | (key.extended ? 1 << 24 : 0);
     const LPARAM up = down | (1 << 30) | (1u << 31);
-    if (!::PostMessageW(target, WM_KEYDOWN, key.vk, down) ||
-        !::PostMessageW(target, WM_KEYUP, key.vk, up))
-        throw ProbeError("cannot post the key");
-    return 0;
+    // The focus is read anew for each try: a window can lose it, and be
+    // gone, between the reading and the posting (seen once under Wine, with
+    // notepad's find dialog). Nothing was delivered when the key-down fails.
+    for (int tries = 1;; ++tries) {
+        HWND main = MainWindowOf(pid);
+        HWND focus = FocusOf(main);
+        HWND target = focus && ProcessOf(focus) == pid ? focus : main;
+        if (::PostMessageW(target, WM_KEYDOWN, key.vk, down)) {
+            if (!::PostMessageW(target, WM_KEYUP, key.vk, up))
+                throw ProbeError("cannot post the key's release: error " + std::to_string(::GetLastError()));
+            return 0;
+        }
+        if (tries == 3) throw ProbeError("cannot post the key: error " + std::to_string(::GetLastError()));
+        ::Sleep(100);
+    }
 }
 
 // What Explorer hands a window that accepts files: a DROPFILES block and the
