@@ -743,21 +743,19 @@ int Key(const Args& args)
     const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(key.vk, MAPVK_VK_TO_VSC)) << 16;
     const LPARAM down = 1 | scan | (key.extended ? 1 << 24 : 0);
     const LPARAM up = down | (1 << 30) | (1u << 31);
-    // The focus is read anew for each try: a window can lose it, and be
-    // gone, between the reading and the posting (seen once under Wine, with
-    // notepad's find dialog). Nothing was delivered when the key-down fails.
-    for (int tries = 1;; ++tries) {
-        HWND main = MainWindowOf(pid);
-        HWND focus = FocusOf(main);
-        HWND target = focus && ProcessOf(focus) == pid ? focus : main;
-        if (::PostMessageW(target, WM_KEYDOWN, key.vk, down)) {
-            if (!::PostMessageW(target, WM_KEYUP, key.vk, up))
-                throw ProbeError("cannot post the key's release: error " + std::to_string(::GetLastError()));
-            return 0;
-        }
-        if (tries == 3) throw ProbeError("cannot post the key: error " + std::to_string(::GetLastError()));
-        ::Sleep(100);
+    HWND main = MainWindowOf(pid);
+    HWND focus = FocusOf(main);
+    HWND target = focus && ProcessOf(focus) == pid ? focus : main;
+    if (!::PostMessageW(target, WM_KEYDOWN, key.vk, down))
+        throw ProbeError("cannot post the key: error " + std::to_string(::GetLastError()));
+    // A key that closes its window (Escape in a dialog) can be handled before
+    // its release is posted: the release then has no window to go to, and
+    // the key has done its work.
+    if (!::PostMessageW(target, WM_KEYUP, key.vk, up)) {
+        const DWORD error = ::GetLastError();
+        if (::IsWindow(target)) throw ProbeError("cannot post the key's release: error " + std::to_string(error));
     }
+    return 0;
 }
 
 // What Explorer hands a window that accepts files: a DROPFILES block and the
